@@ -1,0 +1,23 @@
+#include "FontFiles.h"
+
+#include "StructProfile.h"
+
+namespace lumo {
+namespace {
+
+const QString kSection = QStringLiteral("FONT");
+const QString kKey = QStringLiteral("LOGFONT");
+
+}  // namespace
+
+std::optional<LogFont> readFontFile(const QString& path) {
+  const std::optional<QByteArray> bytes = readProfileStruct(path, kSection, kKey, LogFont::kSize);
+  if (!bytes) return std::nullopt;
+  return LogFont::fromBytes(*bytes);
+}
+
+bool writeFontFile(const QString& path, const LogFont& font) {
+  return writeProfileStruct(path, kSection, kKey, font.toBytes());
+}
+
+}  // namespace lumo

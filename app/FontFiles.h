@@ -1,0 +1,16 @@
+#pragma once
+
+#include "LogFont.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace lumo {
+
+// logfont.ini (text annotations) and Measurefont.ini (measurement labels): one font record in section
+// "FONT", key "LOGFONT". A missing file, a wrong length or a bad checksum reads as nothing.
+std::optional<LogFont> readFontFile(const QString& path);
+bool writeFontFile(const QString& path, const LogFont& font);
+
+}  // namespace lumo

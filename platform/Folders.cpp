@@ -1,0 +1,30 @@
+#include "Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace lumo {
+
+QString programFolder() {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+  return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+}
+
+QString documentsFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (folder.isEmpty()) folder = QDir::homePath() + "/Documents";
+  ensureFolder(folder);
+  return folder;
+}
+
+QString userConfigFolder() {
+  QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.config";
+  return base + "/Lumoscope";
+}
+
+bool ensureFolder(const QString& path) { return QDir().mkpath(path); }
+
+}  // namespace lumo

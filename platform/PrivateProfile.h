@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace lumo {
+
+// An INI file read and written the way the program's language and font files expect: sections and keys
+// compared without case, the first of duplicate sections or keys wins, values trimmed and stripped of one
+// pair of surrounding quotes, ';' comment lines. Files are UTF-8, or UTF-16 when they start with a BOM.
+// Lines that are not understood are kept untouched when the file is written back.
+class PrivateProfile {
+ public:
+  // A missing or unreadable file gives an empty, unloaded profile.
+  static PrivateProfile load(const QString& path);
+  static PrivateProfile parse(const QByteArray& bytes);
+
+  bool isLoaded() const { return loaded_; }
+  std::optional<QString> value(const QString& section, const QString& key) const;
+
+  // Replaces the key's value in its section, adding the key or the section when missing.
+  void setValue(const QString& section, const QString& key, const QString& value);
+  // Writes the profile as UTF-8, replacing the file atomically; creates the file when missing.
+  bool save(const QString& path) const;
+
+ private:
+  qsizetype sectionLine(const QString& section) const;
+  qsizetype sectionEnd(qsizetype headerLine) const;
+  qsizetype keyLine(qsizetype headerLine, const QString& key) const;
+
+  QStringList lines_;
+  bool loaded_ = false;
+};
+
+// Decodes file bytes by their BOM: UTF-16 little or big endian, else UTF-8.
+QString decodeText(const QByteArray& bytes);
+
+}  // namespace lumo

@@ -1,0 +1,77 @@
+#include "AppPaths.h"
+#include "CapConfigFile.h"
+#include "FontFiles.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+VideoInfoHeader format720() {
+  VideoInfoHeader f;
+  f.source = {0, 0, 720, 480};
+  f.target = {0, 0, 720, 480};
+  f.bitRate = 124416000;
+  f.avgTimePerFrame = 333333;
+  f.bmi.width = 720;
+  f.bmi.height = 480;
+  f.bmi.compression = 0x32595559;  // YUY2
+  f.bmi.bitCount = 16;
+  f.bmi.sizeImage = 720 * 480 * 2;
+  return f;
+}
+
+TEST(CapConfigFile, RoundTripsAsExactly88Bytes) {
+  const QString path = test::freshFolder("capconfig") + "/CapConfig.dat";
+  ASSERT_TRUE(writeCapConfig(path, format720()));
+  const QByteArray bytes = test::readFile(path);
+  ASSERT_EQ(bytes.size(), 88);
+  EXPECT_EQ(bytes.mid(48 + 4, 4), QByteArray("\xD0\x02\x00\x00", 4));  // width 720 after the 48-byte head
+  EXPECT_EQ(readCapConfig(path), format720());
+}
+
+TEST(CapConfigFile, MissingShortOrLongFilesLeaveTheCallersDefault) {
+  const QString folder = test::freshFolder("capconfig-bad");
+  EXPECT_FALSE(readCapConfig(folder + "/none.dat"));
+  const QByteArray good = format720().toBytes();
+  test::writeFile(folder + "/short.dat", good.left(87));
+  EXPECT_FALSE(readCapConfig(folder + "/short.dat"));
+  test::writeFile(folder + "/long.dat", good + "x");
+  EXPECT_FALSE(readCapConfig(folder + "/long.dat"));
+}
+
+TEST(CapConfigFile, AFailedWriteReportsFailure) {
+  EXPECT_FALSE(writeCapConfig(test::scratchFolder() + "/no/such/folder/CapConfig.dat", format720()));
+}
+
+TEST(FontFiles, RecordRoundTripsAndACorruptFileReadsAsNothing) {
+  const QString path = test::freshFolder("fonts") + "/logfont.ini";
+  EXPECT_FALSE(readFontFile(path));
+  LogFont font;
+  font.height = 16;
+  font.faceName[0] = u'A';
+  ASSERT_TRUE(writeFontFile(path, font));
+  EXPECT_EQ(readFontFile(path), font);
+
+  QByteArray text = test::readFile(path);
+  const qsizetype at = text.indexOf('=') + 3;
+  text[at] = text[at] == '0' ? '1' : '0';
+  test::writeFile(path, text);
+  EXPECT_FALSE(readFontFile(path));
+}
+
+TEST(AppPaths, StoreFoldersAreCreatedUnderTheDocumentsFolder) {
+  const AppPaths paths{"/opt/lumoscope", test::freshFolder("docs")};
+  paths.createStoreFolders();
+  for (const char* sub : {"Video", "Picture", "TempDir"}) {
+    EXPECT_TRUE(QDir(paths.documentsFolder + "/Qorvel files/" + sub).exists()) << sub;
+  }
+  EXPECT_EQ(paths.calibrationFile(), "/opt/lumoscope/CalibrationIni.ini");
+}
+
+}  // namespace
+}  // namespace lumo
