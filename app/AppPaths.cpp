@@ -4,10 +4,13 @@
 
 namespace lumo {
 
-AppPaths AppPaths::forThisProgram() { return {lumo::programFolder(), lumo::documentsFolder()}; }
+AppPaths AppPaths::forThisProgram() {
+  return {lumo::programFolder(), lumo::documentsFolder()};
+}
 
 void AppPaths::createStoreFolders() const {
-  for (const QString& folder : {storeFolder(), videoFolder(), pictureFolder(), spareFolder()}) ensureFolder(folder);
+  for (const QString& folder : {storeFolder(), videoFolder(), pictureFolder(), spareFolder()})
+    ensureFolder(folder);
 }
 
 }  // namespace lumo

@@ -6,8 +6,12 @@
 namespace lumo {
 namespace {
 
-bool isComment(const QByteArray& line) { return line.contains("//"); }
-bool isSectionLine(const QByteArray& line) { return line.contains('['); }
+bool isComment(const QByteArray& line) {
+  return line.contains("//");
+}
+bool isSectionLine(const QByteArray& line) {
+  return line.contains('[');
+}
 
 }  // namespace
 
@@ -32,7 +36,8 @@ bool IniTextFile::open(const QString& path) {
 qsizetype IniTextFile::findSectionForGet(const QByteArray& section) const {
   for (qsizetype i = 0; i < lines_.size(); ++i) {
     const QByteArray trimmed = lines_[i].trimmed();
-    if (trimmed.size() >= 2 && trimmed.mid(1, trimmed.size() - 2).compare(section, Qt::CaseInsensitive) == 0) {
+    if (trimmed.size() >= 2 &&
+        trimmed.mid(1, trimmed.size() - 2).compare(section, Qt::CaseInsensitive) == 0) {
       return i;
     }
   }

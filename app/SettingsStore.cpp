@@ -34,9 +34,13 @@ const std::array<ValueInfo, 12>& valueTable() {
   return table;
 }
 
-const ValueInfo& info(Setting setting) { return valueTable()[size_t(setting)]; }
+const ValueInfo& info(Setting setting) {
+  return valueTable()[size_t(setting)];
+}
 
-int terminatedByteSize(const QString& text) { return int(text.size() + 1) * 2; }
+int terminatedByteSize(const QString& text) {
+  return int(text.size() + 1) * 2;
+}
 
 }  // namespace
 
@@ -84,8 +88,8 @@ bool SettingsStore::ensureFirstRunDefaults() {
 }
 
 void SettingsStore::readDrawingSettings() {
-  for (Setting s : {Setting::LineType, Setting::LineWidth, Setting::Unit, Setting::Decimal, Setting::MeasureTxtColor,
-                    Setting::LineColor}) {
+  for (Setting s : {Setting::LineType, Setting::LineWidth, Setting::Unit, Setting::Decimal,
+                    Setting::MeasureTxtColor, Setting::LineColor}) {
     read(s);
   }
   values.measureTxtColor = maskColor(values.measureTxtColor);

@@ -45,7 +45,9 @@ struct UserSettings {
 };
 
 // Colour values are 0x00BBGGRR; anything above the low 24 bits is dropped before use.
-constexpr uint32_t maskColor(uint32_t color) { return color & 0x00FFFFFF; }
+constexpr uint32_t maskColor(uint32_t color) {
+  return color & 0x00FFFFFF;
+}
 
 // Reads and writes single registry values to and from the process-wide variables. Each value is read at a
 // fixed moment and written at once by whoever changes it; a missing value or an unwritable store keeps the

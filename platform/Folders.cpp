@@ -25,6 +25,8 @@ QString userConfigFolder() {
   return base + "/Lumoscope";
 }
 
-bool ensureFolder(const QString& path) { return QDir().mkpath(path); }
+bool ensureFolder(const QString& path) {
+  return QDir().mkpath(path);
+}
 
 }  // namespace lumo

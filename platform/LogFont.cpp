@@ -20,7 +20,8 @@ std::optional<LogFont> LogFont::fromBytes(const QByteArray& bytes) {
   in.take(font.height), in.take(font.width), in.take(font.escapement), in.take(font.orientation);
   in.take(font.weight);
   in.take(font.italic), in.take(font.underline), in.take(font.strikeOut), in.take(font.charSet);
-  in.take(font.outPrecision), in.take(font.clipPrecision), in.take(font.quality), in.take(font.pitchAndFamily);
+  in.take(font.outPrecision), in.take(font.clipPrecision), in.take(font.quality),
+      in.take(font.pitchAndFamily);
   for (char16_t& unit : font.faceName) unit = char16_t(in.take<uint16_t>());
   return font;
 }

@@ -5,9 +5,13 @@
 namespace lumo {
 namespace {
 
-void put(LittleEndianWriter& out, const Rect32& r) { out.put(r.left).put(r.top).put(r.right).put(r.bottom); }
+void put(LittleEndianWriter& out, const Rect32& r) {
+  out.put(r.left).put(r.top).put(r.right).put(r.bottom);
+}
 
-void take(LittleEndianReader& in, Rect32& r) { in.take(r.left), in.take(r.top), in.take(r.right), in.take(r.bottom); }
+void take(LittleEndianReader& in, Rect32& r) {
+  in.take(r.left), in.take(r.top), in.take(r.right), in.take(r.bottom);
+}
 
 }  // namespace
 

@@ -10,18 +10,22 @@ namespace {
 // Windows profile files are small; a file larger than this is not a profile and is not read.
 constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
 
-bool isSectionHeader(const QString& trimmed) { return trimmed.startsWith('['); }
+bool isSectionHeader(const QString& trimmed) {
+  return trimmed.startsWith('[');
+}
 
 QString sectionName(const QString& trimmed) {
   const qsizetype close = trimmed.indexOf(']');
   return (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
 }
 
-bool isComment(const QString& trimmed) { return trimmed.startsWith(';'); }
+bool isComment(const QString& trimmed) {
+  return trimmed.startsWith(';');
+}
 
 QString stripQuotes(const QString& value) {
-  if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
-                            (value.front() == '\'' && value.back() == '\''))) {
+  if (value.size() >= 2 &&
+      ((value.front() == '"' && value.back() == '"') || (value.front() == '\'' && value.back() == '\''))) {
     return value.mid(1, value.size() - 2);
   }
   return value;
@@ -55,7 +59,8 @@ PrivateProfile PrivateProfile::parse(const QByteArray& bytes) {
 qsizetype PrivateProfile::sectionLine(const QString& section) const {
   for (qsizetype i = 0; i < lines_.size(); ++i) {
     const QString trimmed = lines_[i].trimmed();
-    if (isSectionHeader(trimmed) && sectionName(trimmed).compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
+    if (isSectionHeader(trimmed) &&
+        sectionName(trimmed).compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
       return i;
     }
   }

@@ -15,7 +15,9 @@ namespace {
 
 constexpr char kHeader[] = "Lumoscope Registry 1";
 
-bool samePath(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool samePath(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString normalised(const QString& key) {
   QString path = key;
@@ -126,7 +128,8 @@ RegistryStore::Key& RegistryStore::ensureKey(Tree& tree, const QString& key) {
   return tree.back();
 }
 
-const RegistryStore::Value* RegistryStore::findValue(const Tree& tree, const QString& key, const QString& name) {
+const RegistryStore::Value* RegistryStore::findValue(const Tree& tree, const QString& key,
+                                                     const QString& name) {
   const Key* found = findKey(tree, normalised(key));
   if (!found) return nullptr;
   for (const Value& value : found->values) {
@@ -166,7 +169,8 @@ bool RegistryStore::deleteValue(const QString& key, const QString& name) {
 bool RegistryStore::setValue(const QString& key, Value value) {
   Tree tree = load();
   auto& values = ensureKey(tree, normalised(key)).values;
-  auto it = std::find_if(values.begin(), values.end(), [&](const Value& v) { return samePath(v.name, value.name); });
+  auto it = std::find_if(values.begin(), values.end(),
+                         [&](const Value& v) { return samePath(v.name, value.name); });
   if (it != values.end()) {
     *it = std::move(value);
   } else {
@@ -193,7 +197,8 @@ std::optional<uint32_t> RegistryStore::dword(const QString& key, const QString& 
   return dwordFrom(value->bytes);
 }
 
-std::optional<QString> RegistryStore::string(const QString& key, const QString& name, int capacityBytes) const {
+std::optional<QString> RegistryStore::string(const QString& key, const QString& name,
+                                             int capacityBytes) const {
   const Tree tree = load();
   const Value* value = findValue(tree, key, name);
   if (!value || value->isDword || value->bytes.size() > capacityBytes) return std::nullopt;

@@ -39,7 +39,8 @@ std::optional<QByteArray> readProfileStruct(const QString& path, const QString& 
   return decodeStruct(*text, size);
 }
 
-bool writeProfileStruct(const QString& path, const QString& section, const QString& key, const QByteArray& bytes) {
+bool writeProfileStruct(const QString& path, const QString& section, const QString& key,
+                        const QByteArray& bytes) {
   PrivateProfile profile = PrivateProfile::load(path);
   profile.setValue(section, key, encodeStruct(bytes));
   return profile.save(path);

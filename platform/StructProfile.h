@@ -15,6 +15,7 @@ std::optional<QByteArray> decodeStruct(const QString& text, int size);
 
 std::optional<QByteArray> readProfileStruct(const QString& path, const QString& section, const QString& key,
                                             int size);
-bool writeProfileStruct(const QString& path, const QString& section, const QString& key, const QByteArray& bytes);
+bool writeProfileStruct(const QString& path, const QString& section, const QString& key,
+                        const QByteArray& bytes);
 
 }  // namespace lumo

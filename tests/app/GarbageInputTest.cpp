@@ -13,7 +13,8 @@ namespace {
 // Random bytes and absurdly long lines in every settings file: readers give defaults or failure, never crash.
 TEST(GarbageInput, EverySettingsReaderSurvivesRandomBytes) {
   const QString folder = test::freshFolder("garbage");
-  const QByteArray longLine = "[Capturo]\nFile=" + QByteArray(2'000'000, 'x') + "\n[" + QByteArray(100'000, '[');
+  const QByteArray longLine =
+      "[Capturo]\nFile=" + QByteArray(2'000'000, 'x') + "\n[" + QByteArray(100'000, '[');
   for (unsigned seed = 1; seed <= 40; ++seed) {
     const QByteArray bytes = seed == 40 ? longLine : test::randomBytes(seed, int(seed * 97 % 5000));
     const QString path = folder + "/file" + QString::number(seed);

@@ -61,8 +61,9 @@ TEST_F(IniTextFileTest, SetReplacesInsertsBeforeTheNextSectionOrAppends) {
       {"empty file", "", "60.0", "2.0", "[60.0]\n60.0=2.0\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(written(c.before, [&](IniTextFile& ini) { EXPECT_TRUE(ini.set(c.section, c.section, c.value)); }),
-              c.after)
+    EXPECT_EQ(
+        written(c.before, [&](IniTextFile& ini) { EXPECT_TRUE(ini.set(c.section, c.section, c.value)); }),
+        c.after)
         << c.name;
   }
 }

@@ -23,11 +23,12 @@ TEST_F(LanguageTest, SelectionFollowsTheLanguageTable) {
     const char* file;
     const char* help;
   };
-  for (const Case& c : {Case{4, 1, "Chinese950.ini", "Qorvel-CH.CHM"}, Case{4, 2, "Chinese936.ini", "Qorvel-CH.CHM"},
-                        Case{4, 0, "Chinese936.ini", "Qorvel-CH.CHM"}, Case{7, 1, "German1252.ini", "Qorvel-EN.CHM"},
-                        Case{31, 0, "Turkish1254.ini", "Qorvel-TUR.CHM"}, Case{9, 1, "English1252.ini", "Qorvel-EN.CHM"},
-                        Case{1, 0, "Arabic1256.ini", "Qorvel-EN.CHM"}, Case{42, 0, "Vietnamese1258.ini", "Qorvel-EN.CHM"},
-                        Case{99, 0, "English1252.ini", "Qorvel-EN.CHM"}}) {
+  for (const Case& c :
+       {Case{4, 1, "Chinese950.ini", "Qorvel-CH.CHM"}, Case{4, 2, "Chinese936.ini", "Qorvel-CH.CHM"},
+        Case{4, 0, "Chinese936.ini", "Qorvel-CH.CHM"}, Case{7, 1, "German1252.ini", "Qorvel-EN.CHM"},
+        Case{31, 0, "Turkish1254.ini", "Qorvel-TUR.CHM"}, Case{9, 1, "English1252.ini", "Qorvel-EN.CHM"},
+        Case{1, 0, "Arabic1256.ini", "Qorvel-EN.CHM"}, Case{42, 0, "Vietnamese1258.ini", "Qorvel-EN.CHM"},
+        Case{99, 0, "English1252.ini", "Qorvel-EN.CHM"}}) {
     const LanguageFiles files = languageFilesFor(c.primary, c.sub, folder);
     EXPECT_EQ(files.languageFile, folder + "/" + c.file) << c.primary;
     EXPECT_EQ(files.helpFile, folder + "/" + c.help) << c.primary;
@@ -35,13 +36,14 @@ TEST_F(LanguageTest, SelectionFollowsTheLanguageTable) {
 }
 
 TEST_F(LanguageTest, TextComesFromTheFileOrTheDefault) {
-  test::writeFile(folder + "/German1252.ini",
-                  QString::fromUtf8("[Capturo]\r\nfile=Datei\r\nEmpty=\r\n[Other]\r\nHelp=Hilfe\r\n").toUtf8());
+  test::writeFile(
+      folder + "/German1252.ini",
+      QString::fromUtf8("[Capturo]\r\nfile=Datei\r\nEmpty=\r\n[Other]\r\nHelp=Hilfe\r\n").toUtf8());
   language.select(7, 1, folder);
   EXPECT_EQ(language.text("File", "File"), "Datei");
   EXPECT_EQ(language.text("FILE", "File"), "Datei");
   EXPECT_EQ(language.text("Empty", "Not empty"), "");
-  EXPECT_EQ(language.text("Help", "Help"), "Help");        // wrong section
+  EXPECT_EQ(language.text("Help", "Help"), "Help");  // wrong section
   EXPECT_EQ(language.text("Missing", "Default"), "Default");
 
   language.select(25, 1, folder);  // no Russian file here

@@ -15,9 +15,8 @@ class SettingsStoreTest : public ::testing::Test {
 TEST_F(SettingsStoreTest, FirstRunWritesEveryDefaultOnceInOrder) {
   ASSERT_TRUE(settings.ensureFirstRunDefaults());
   EXPECT_EQ(registry.keys(), (QStringList{"SOFTWARE", kRegistryRoot, kFontKey, kLanguageKey, kUnitsKey}));
-  EXPECT_EQ(registry.valueNames(kFontKey),
-            (QStringList{"fontcolor", "LineColor", "MeasureTxtColor", "fontsize", "Linewidth", "Linetype",
-                         "ChangeTime"}));
+  EXPECT_EQ(registry.valueNames(kFontKey), (QStringList{"fontcolor", "LineColor", "MeasureTxtColor",
+                                                        "fontsize", "Linewidth", "Linetype", "ChangeTime"}));
   EXPECT_EQ(registry.valueNames(kLanguageKey), (QStringList{"LanID", "SubLanIDD", "sys_date"}));
   EXPECT_EQ(registry.valueNames(kUnitsKey), (QStringList{"unit", "decimal"}));
 
@@ -85,11 +84,15 @@ TEST_F(SettingsStoreTest, EveryDwordValueRoundTrips) {
     Setting setting;
     uint32_t UserSettings::*field;
   };
-  const Case cases[] = {{Setting::FontColor, &UserSettings::fontColor}, {Setting::LineColor, &UserSettings::lineColor},
+  const Case cases[] = {{Setting::FontColor, &UserSettings::fontColor},
+                        {Setting::LineColor, &UserSettings::lineColor},
                         {Setting::MeasureTxtColor, &UserSettings::measureTxtColor},
-                        {Setting::FontSize, &UserSettings::fontSize},   {Setting::LineWidth, &UserSettings::lineWidth},
-                        {Setting::LineType, &UserSettings::lineType},   {Setting::LanId, &UserSettings::lanId},
-                        {Setting::SubLanIdd, &UserSettings::subLanIdd}, {Setting::SysDate, &UserSettings::sysDate},
+                        {Setting::FontSize, &UserSettings::fontSize},
+                        {Setting::LineWidth, &UserSettings::lineWidth},
+                        {Setting::LineType, &UserSettings::lineType},
+                        {Setting::LanId, &UserSettings::lanId},
+                        {Setting::SubLanIdd, &UserSettings::subLanIdd},
+                        {Setting::SysDate, &UserSettings::sysDate},
                         {Setting::Decimal, &UserSettings::decimal}};
   uint32_t value = 100;
   for (const Case& c : cases) {
