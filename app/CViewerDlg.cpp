@@ -1,0 +1,442 @@
+#include "CViewerDlg.h"
+
+#include "CAboutDlg.h"
+#include "CCaptureGraph.h"
+#include "CNumbers.h"
+#include "CPromptDlg.h"
+#include "CSkinButton.h"
+#include "FontFiles.h"
+#include "Language.h"
+#include "MainCommands.h"
+#include "MessageBox.h"
+#include "Resources.h"
+#include "WindowMessages.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QUrl>
+
+namespace lumo {
+
+// The client area: the skin with the file list panel and the resolution status painted on it.
+class SkinSurface : public QWidget {
+ public:
+  explicit SkinSurface(CViewerDlg* dialog) : QWidget(dialog), dialog_(dialog) {
+    setObjectName("102");
+    setMinimumSize(bitmapResource(140).size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0x23, 0x28, 0x30));
+    if (dialog_->isFullScreenMode()) return;
+    painter.drawPixmap(0, 0, bitmapResource(140));
+    painter.drawPixmap(7, 43, bitmapResource(147));
+    dialog_->drawStatus(painter);
+  }
+  void resizeEvent(QResizeEvent*) override {
+    if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    if (dialog_->systemMenu_) dialog_->systemMenu_->popup(event->globalPos());
+  }
+
+ private:
+  CViewerDlg* dialog_;
+};
+
+namespace {
+
+constexpr char kUpdatePage[] = "https://lumoscope.org/update";
+
+QFont smallFont() {
+  QFont font;
+  font.setPixelSize(12);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+}  // namespace
+
+CViewerDlg::CViewerDlg(const AppPaths& paths, QWidget* parent)
+    : QMainWindow(parent), paths_(paths), settings_(SettingsStore::instance()), timers_(this) {
+  setObjectName("CViewerDlg");
+  setWindowIcon(iconResource(128));
+  setWindowTitle("Lumoscope");
+  settings_.read(Setting::FontSize);
+  fontSize_ = settings_.values.fontSize;
+  measureFont_ = readFontFile(paths_.measureFontFile()).value_or(LogFont{});
+}
+
+CViewerDlg::~CViewerDlg() {
+  qApp->removeEventFilter(this);
+}
+
+void CViewerDlg::initDialog() {
+  systemMenu_ = new QMenu(this);
+  buildSystemMenu(*systemMenu_, "&About Lumoscope");
+  createFolders();
+  messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
+  settings_.ensureFirstRunDefaults();
+  settings_.read(Setting::LanId);
+  settings_.read(Setting::SubLanIdd);
+  Language::current().selectAtStartup(settings_.values, paths_.programFolder);
+  settings_.readDrawingSettings();
+  buildLayout();
+  magnificationField_->setText("60.0");
+
+  calibrationField_->setText(lookupCalibration(paths_.calibrationFile(), magnificationField_->text()));
+  qApp->installEventFilter(this);
+  buildMainMenu(menuBar());
+  menuBar()->setStyleSheet("QMenuBar { background-color: rgb(220, 220, 220); }");
+  connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
+    if (action->data().isValid()) onCommand(action->data().toInt());
+  });
+  QFile::remove(paths_.videoFolder() + "/test.avi");
+  restoreHint_ = LanguageText("EscRestore", "ESC Restore");
+  contextMenu_ = new QMenu(this);
+  contextMenu_->setObjectName("357");
+  buildContextMenu(contextMenu_);
+  connect(contextMenu_, &QMenu::triggered, this,
+          [this](QAction* action) { onCommand(action->data().toInt()); });
+  savedTitle_ = windowTitle();
+  startCamera();
+
+  tooltips_.registerAll();
+  timers_.start(TIMER_STARTUP, 100);
+}
+
+void CViewerDlg::buildSystemMenu(QMenu& menu, const QString& aboutText) {
+  menu.setObjectName("SystemMenu");
+  auto* window = menu.parentWidget() ? menu.parentWidget()->window() : nullptr;
+  QAction* minimise = menu.addAction(QObject::tr("Minimize"));
+  QAction* maximise = menu.addAction(QObject::tr("Maximize"));
+  QAction* close = menu.addAction(QObject::tr("Close"));
+  if (window) {
+    QObject::connect(minimise, &QAction::triggered, window, &QWidget::showMinimized);
+    QObject::connect(maximise, &QAction::triggered, window, &QWidget::showMaximized);
+    QObject::connect(close, &QAction::triggered, window, &QWidget::close);
+  }
+  if (aboutText.isEmpty()) return;
+  menu.addSeparator();
+  QAction* about = menu.addAction(aboutText);
+  about->setObjectName("16");
+  if (auto* dialog = qobject_cast<CViewerDlg*>(window)) {
+    QObject::connect(about, &QAction::triggered, dialog, [dialog] { dialog->onCommand(CMD_ABOUT); });
+  }
+}
+
+void CViewerDlg::createFolders() {
+  paths_.createStoreFolders();
+}
+
+void CViewerDlg::buildLayout() {
+  client_ = new SkinSurface(this);
+  setCentralWidget(client_);
+  preview_ = new CCaptureGraph(client_);
+  preview_->setGeometry(kPreviewRect);
+
+  createToolButtons();
+  calibrationField_ = new QLineEdit(client_);
+  calibrationField_->setObjectName("1205");
+  calibrationField_->setReadOnly(true);
+  calibrationField_->setGeometry(723, 6, 34, 25);
+  magnificationField_ = new QLineEdit(client_);
+  magnificationField_->setObjectName("1112");
+  magnificationField_->setMaxLength(5);
+  magnificationField_->setGeometry(759, 6, 34, 25);
+  const QString fieldStyle =
+      "QLineEdit { background: #1b1f25; color: #e8eef5; border: 1px solid #55606d; border-radius: 3px;"
+      " padding: 0 2px; font-size: 11px; } QLineEdit:read-only { color: #7ab4ff; }";
+  calibrationField_->setStyleSheet(fieldStyle);
+  magnificationField_->setStyleSheet(fieldStyle);
+  connect(magnificationField_, &QLineEdit::textChanged, this, &CViewerDlg::onMagnificationChanged);
+
+  readTooltipTexts();
+  adjustSize();
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    QRect frame(QPoint(), size());
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void CViewerDlg::createToolButtons() {
+  for (const ToolButtonInfo& info : toolButtons()) {
+    auto* button = new CSkinButton(client_);
+    button->setObjectName(QString::number(info.id));
+    CSkinButton::Attach(info.id, client_, info.normalBitmap, info.onBitmap);
+    button->move(info.position);
+    button->setVisible(!info.hidden);
+    buttons_[info.id] = button;
+    connect(button, &QAbstractButton::clicked, this, [this, id = info.id] { onCommand(id); });
+  }
+}
+
+void CViewerDlg::readTooltipTexts() {
+  tooltips_.clear();
+  for (const ToolButtonInfo& info : toolButtons()) {
+    if (info.tipKey) tooltips_.add(info.id, buttons_.at(info.id), LanguageText(info.tipKey, info.tipDefault));
+  }
+}
+
+CSkinButton* CViewerDlg::button(int id) const {
+  auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void CViewerDlg::startCamera() {
+  cameraConnected_ = false;
+  setCameraButtonsEnabled(false);
+  preview_->setNoCameraText(LanguageText("ConnectMsg", "Please connect Wireless Digital Microscope"));
+}
+
+void CViewerDlg::setCameraButtonsEnabled(bool enabled) {
+  for (const ToolButtonInfo& info : toolButtons()) {
+    if (info.group != ButtonGroup::Other) buttons_.at(info.id)->setEnabled(enabled);
+  }
+}
+
+bool CViewerDlg::isPreviewState() const {
+  return button(CMD_PREVIEW)->IsOn() || button(CMD_TAKE_VIDEO)->IsOn();
+}
+
+void CViewerDlg::refuseOutsidePreview(const char* key) {
+  showMessage(this, LanguageText(key, "Please return to the preview state"), messageCaption(),
+              MessageIcon::Exclamation);
+}
+
+void CViewerDlg::showSelectFileMessage() {
+  showMessage(this, LanguageText("SelectFile", "Please select an image or video"), messageCaption(),
+              MessageIcon::Exclamation);
+}
+
+void CViewerDlg::onCommand(int command) {
+  if (command >= CMD_LANGUAGE_ENGLISH && command <= CMD_LANGUAGE_TRADITIONAL) {
+    for (const LanguageCommand& language : languageCommands()) {
+      if (language.command == command) switchLanguage(language.primary, language.sub);
+    }
+    return;
+  }
+  switch (command) {
+    case CMD_TAKE_PICTURE:
+      if (!isPreviewState()) refuseOutsidePreview("BrowseToCamera");
+      break;
+    case CMD_TIME_LAPSE:
+      if (!isPreviewState()) refuseOutsidePreview("BrowseToTimer");
+      break;
+    case CMD_OPEN:
+    case CMD_SAVE_AS:
+    case CMD_SAVE_AS_BUTTON:
+    case CMD_DELETE:
+    case CMD_DELETE_ALL:
+    case CMD_EMAIL:
+    case CMD_EMAIL_BUTTON:
+      showSelectFileMessage();  // the file list has no selection to act on
+      break;
+    case CMD_ABOUT:
+      showAbout();
+      break;
+    case CMD_MANUAL:
+      openHelp();
+      break;
+    case CMD_UPDATE:
+      QDesktopServices::openUrl(QUrl(kUpdatePage));
+      break;
+    case CMD_RESOLUTION_640:
+    case CMD_RESOLUTION_720:
+      client_->update(kStatusRect);
+      break;
+    default:
+      break;
+  }
+}
+
+void CViewerDlg::switchLanguage(int primary, int sub) {
+  Language::current().clear();
+  Language::current().select(uint16_t(primary), uint16_t(sub), paths_.programFolder);
+  applyMainMenuTexts(menuBar());
+  applyContextMenuTexts(contextMenu_);
+  readTooltipTexts();
+  if (!fullScreen_) tooltips_.registerAll();
+  menuBar()->setStyleSheet("QMenuBar { background-color: rgb(224, 224, 224); }");
+  settings_.values.lanId = uint32_t(primary);
+  settings_.values.subLanIdd = uint32_t(sub);
+  settings_.write(Setting::LanId);
+  settings_.write(Setting::SubLanIdd);
+}
+
+void CViewerDlg::showAbout() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CViewerDlg::openHelp() {
+  const QString help = Language::current().helpFile();
+  if (!QFile::exists(help) || !QDesktopServices::openUrl(QUrl::fromLocalFile(help))) {
+    showMessage(this, help, messageCaption(), MessageIcon::Error);
+  }
+}
+
+void CViewerDlg::showStartupNotice() {
+  CPromptDlg prompt(settings_, this);
+  prompt.exec();
+}
+
+void CViewerDlg::onMagnificationChanged(const QString& text) {
+  calibrationField_->setText(lookupCalibration(paths_.calibrationFile(), text));
+}
+
+void CViewerDlg::onCalibrationChanged() {
+  magnificationField_->setText(formatFixed(magnification_.typed, 1));
+  calibrationField_->setText(formatFixed(magnification_.calibrated, 1));
+  ReadMagnification(magnification_, magnificationField_->text(), calibrationField_->text());
+  storeCalibration(paths_.calibrationFile(), magnificationField_->text().left(64), magnification_.calibrated);
+}
+
+void CViewerDlg::drawStatus(QPainter& painter) const {
+  QPixmap status = bitmapResource(243);
+  QPainter strip(&status);
+  strip.setFont(smallFont());
+  strip.setPen(QColor(0, 125, 255));
+  strip.drawText(QRect(0, 3, status.width(), status.height() - 3), Qt::AlignLeft | Qt::AlignTop,
+                 QString("%1*%2").arg(captureSize_.width()).arg(captureSize_.height()));
+  strip.end();
+  painter.drawPixmap(kStatusPosition, status);
+}
+
+bool CViewerDlg::handleKey(QKeyEvent* key) {
+  switch (key->key()) {
+    case Qt::Key_F2:
+      onCommand(CMD_TAKE_PICTURE);
+      return true;
+    case Qt::Key_F3:
+    case Qt::Key_F4:
+      return true;  // recording starts and stops through the recorder
+    case Qt::Key_F11:
+      onCommand(CMD_RESOLUTION_640);
+      return true;
+    case Qt::Key_F12:
+      onCommand(CMD_RESOLUTION_720);
+      return true;
+    case Qt::Key_Escape:
+      if (fullScreen_) leaveFullScreen();
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      tooltips_.relay(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      return false;
+    case QEvent::KeyPress:
+      return handleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride: {
+      // Claim the function keys before a focused field can take them.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Escape || (key >= Qt::Key_F2 && key <= Qt::Key_F12)) event->accept();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void CViewerDlg::timerEvent(QTimerEvent* event) {
+  switch (timers_.idOf(event->timerId())) {
+    case TIMER_STARTUP:
+      timers_.kill(TIMER_STARTUP);
+      settings_.read(Setting::SysDate);
+      if (settings_.values.sysDate == 1) postMessage(this, WM_SHOW_PROMPT);
+      break;
+    default:
+      QMainWindow::timerEvent(event);
+  }
+}
+
+void CViewerDlg::customEvent(QEvent* event) {
+  switch (int(event->type())) {
+    case WM_SHOW_PROMPT:
+      showStartupNotice();
+      break;
+    case WM_CALIBRATION_CHANGED:
+      onCalibrationChanged();
+      break;
+    default:
+      QMainWindow::customEvent(event);
+  }
+}
+
+void CViewerDlg::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && !fullScreen_) {
+    QTimer::singleShot(0, this, &CViewerDlg::enterFullScreen);
+  }
+}
+
+void CViewerDlg::enterFullScreen() {
+  if (fullScreen_) return;
+  fullScreen_ = true;
+  savedGeometry_ = normalGeometry();
+  for (auto& [id, button] : buttons_) button->hide();
+  magnificationField_->hide();
+  calibrationField_->hide();
+  menuBar()->hide();
+  tooltips_.removeAll();
+  const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
+  const QSize screenSize = screen->geometry().size();
+  scaleX_ = screenSize.width() * (captureSize_ == QSize(720, 480) ? 1.0 / 720 : 1.0 / 640);
+  scaleY_ = screenSize.height() * 1.0 / 480;
+  preview_->setRestoreHint(restoreHint_, true);
+  showFullScreen();
+  preview_->setGeometry(client_->rect());
+}
+
+void CViewerDlg::leaveFullScreen() {
+  if (!fullScreen_) return;
+  fullScreen_ = false;
+  showNormal();
+  setWindowTitle(savedTitle_);
+  setGeometry(savedGeometry_);
+  preview_->setGeometry(kPreviewRect);
+  preview_->setRestoreHint(restoreHint_, false);
+  for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);
+  magnificationField_->show();
+  calibrationField_->show();
+  menuBar()->show();
+  scaleX_ = scaleY_ = 1.0;
+  activateWindow();
+  client_->update();
+  QTimer::singleShot(0, this, [this] {
+    if (!fullScreen_) tooltips_.registerAll();
+  });
+}
+
+void CViewerDlg::closeEvent(QCloseEvent* event) {
+  timers_.kill(TIMER_RECONNECT);
+  timers_.kill(TIMER_BUTTON_POLL);
+  qApp->removeEventFilter(this);
+  event->accept();
+}
+
+}  // namespace lumo

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "AppPaths.h"
+#include "Calibration.h"
+#include "LogFont.h"
+#include "SettingsStore.h"
+#include "SkinTooltips.h"
+#include "TimerTable.h"
+
+#include <QMainWindow>
+#include <QRect>
+
+#include <map>
+
+class QLineEdit;
+class QMenu;
+
+namespace lumo {
+
+class CCaptureGraph;
+class CSkinButton;
+
+// Fixed timer ids of the main window.
+enum MainTimer : int {
+  TIMER_BUTTON_POLL = 366,
+  TIMER_RECONNECT = 367,
+  TIMER_RECORD_LIMIT = 368,
+  TIMER_RECORD_CLOCK = 371,
+  TIMER_STARTUP = 376,
+};
+
+// The one main window: live preview, tool buttons, menus, magnification fields and status texts on the
+// skin. Client coordinates are those of the skin bitmap.
+class CViewerDlg : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  static constexpr QRect kPreviewRect{204, 52, 640, 480};
+  static constexpr QPoint kStatusPosition{219, 537};
+  static constexpr QRect kStatusRect{260, 515, 75, 12};
+
+  explicit CViewerDlg(const AppPaths& paths = AppPaths::forThisProgram(), QWidget* parent = nullptr);
+  ~CViewerDlg() override;
+
+  // Runs the start-up sequence; called once before the window is shown.
+  void initDialog();
+
+  // Runs a command by its id, as a menu item, tool button or key does.
+  void onCommand(int command);
+
+  const AppPaths& paths() const { return paths_; }
+  SettingsStore& settings() { return settings_; }
+  CCaptureGraph* preview() const { return preview_; }
+  QWidget* client() const { return client_; }
+  QLineEdit* magnificationField() const { return magnificationField_; }
+  QLineEdit* calibrationField() const { return calibrationField_; }
+  CSkinButton* button(int id) const;
+  QMenu* contextMenu() const { return contextMenu_; }
+  const SkinTooltips& tooltips() const { return tooltips_; }
+  bool isFullScreenMode() const { return fullScreen_; }
+  bool isCameraConnected() const { return cameraConnected_; }
+  bool isPreviewState() const;
+  QSize captureSize() const { return captureSize_; }
+  MagnificationState& magnification() { return magnification_; }
+  double scaleX() const { return scaleX_; }
+  double scaleY() const { return scaleY_; }
+  const LogFont& measureFont() const { return measureFont_; }
+  // The windowed geometry that leaving full screen restores.
+  QRect savedGeometry() const { return savedGeometry_; }
+
+  void enterFullScreen();
+  void leaveFullScreen();
+
+  // The system menu's items: minimise, full screen, close and, when `aboutText` is not empty, About.
+  static void buildSystemMenu(QMenu& menu, const QString& aboutText);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void customEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createFolders();
+  void buildLayout();
+  void createToolButtons();
+  void readTooltipTexts();
+  void startCamera();
+  void setCameraButtonsEnabled(bool enabled);
+  void switchLanguage(int primary, int sub);
+  void showAbout();
+  void showStartupNotice();
+  void openHelp();
+  void refuseOutsidePreview(const char* key);
+  bool handleKey(QKeyEvent* key);
+  void onMagnificationChanged(const QString& text);
+  void onCalibrationChanged();
+  void showSelectFileMessage();
+  void drawStatus(QPainter& painter) const;
+  QString messageCaption() const { return messageCaption_; }
+
+  AppPaths paths_;
+  SettingsStore& settings_;
+  TimerTable timers_;
+  QWidget* client_ = nullptr;
+  CCaptureGraph* preview_ = nullptr;
+  QLineEdit* magnificationField_ = nullptr;
+  QLineEdit* calibrationField_ = nullptr;
+  std::map<int, CSkinButton*> buttons_;
+  SkinTooltips tooltips_;
+  QMenu* contextMenu_ = nullptr;
+  QMenu* systemMenu_ = nullptr;
+  QString messageCaption_ = QStringLiteral("Lumoscope");
+  QString restoreHint_;
+  QString savedTitle_;
+  QRect savedGeometry_;
+  bool fullScreen_ = false;
+  bool cameraConnected_ = false;
+  bool recording_ = false;
+  QSize captureSize_{640, 480};
+  double scaleX_ = 1.0;
+  double scaleY_ = 1.0;
+  uint32_t fontSize_ = 16;
+  LogFont measureFont_;
+  MagnificationState magnification_;
+
+  friend class SkinSurface;
+};
+
+}  // namespace lumo

@@ -1,0 +1,11 @@
+#include "WindowMessages.h"
+
+#include <QCoreApplication>
+
+namespace lumo {
+
+void postMessage(QObject* window, WindowMessage message) {
+  QCoreApplication::postEvent(window, new QEvent(QEvent::Type(message)));
+}
+
+}  // namespace lumo

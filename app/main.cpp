@@ -1,0 +1,6 @@
+#include "CViewerApp.h"
+
+int main(int argc, char** argv) {
+  lumo::CViewerApp app(argc, argv);
+  return app.run();
+}

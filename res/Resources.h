@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+namespace lumo {
+
+// The program's artwork by resource id; a null picture when there is no such id.
+QPixmap bitmapResource(int id);
+QImage bitmapImage(int id);
+QIcon iconResource(int id);
+
+}  // namespace lumo

@@ -1,0 +1,187 @@
+#include "CCaptureGraph.h"
+#include "CSkinButton.h"
+#include "CViewerDlg.h"
+#include "Language.h"
+#include "MainCommands.h"
+#include "MessageBox.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+// A main window on a scratch program folder holding the shipped language files.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paths.programFolder = test::freshFolder("program");
+    paths.documentsFolder = test::freshFolder("documents");
+    for (const QString& file : QDir(LUMOSCOPE_RUNTIME_DIR).entryList({"*.ini"})) {
+      if (file != "CalibrationIni.ini")
+        QFile::copy(QString(LUMOSCOPE_RUNTIME_DIR) + "/" + file, paths.programFolder + "/" + file);
+    }
+    test::writeFile(paths.calibrationFile(), "[60.0]\n60.0=651.5\n");
+    setMessageHandler([this](const MessageRequest& r) {
+      messages << r.text;
+      return QMessageBox::Ok;
+    });
+    RegistryStore::currentUser().deleteKey(kRegistryRoot);
+    Language::current().clear();
+  }
+  void TearDown() override { setMessageHandler({}); }
+
+  CViewerDlg& start() {
+    dialog = std::make_unique<CViewerDlg>(paths);
+    dialog->initDialog();
+    dialog->show();
+    return *dialog;
+  }
+  QString menuText(int command) const {
+    auto* action = dialog->menuBar()->findChild<QAction*>(QString::number(command));
+    return action ? action->text() : QString("<missing %1>").arg(command);
+  }
+
+  AppPaths paths;
+  std::unique_ptr<CViewerDlg> dialog;
+  QStringList messages;
+};
+
+TEST_F(MainWindowTest, StartupCreatesTheFoldersTheDefaultsAndRemovesAStaleRecording) {
+  QDir().mkpath(paths.videoFolder());
+  test::writeFile(paths.videoFolder() + "/test.avi", "stale");
+  start();
+  for (const QString& folder :
+       {paths.storeFolder(), paths.videoFolder(), paths.pictureFolder(), paths.spareFolder()}) {
+    EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(paths.videoFolder() + "/test.avi"));
+  EXPECT_EQ(dialog->settings().registry().dword(kUnitsKey, "decimal"), 3u);
+  EXPECT_EQ(dialog->magnificationField()->text(), "60.0");
+  EXPECT_EQ(dialog->calibrationField()->text(), "651.5");
+}
+
+TEST_F(MainWindowTest, WithoutACameraTheNoticeShowsAndCameraButtonsAreDisabled) {
+  start();
+  EXPECT_EQ(dialog->preview()->noCameraText(), "Please connect Wireless Digital Microscope");
+  EXPECT_EQ(dialog->preview()->geometry(), CViewerDlg::kPreviewRect);
+  for (const ToolButtonInfo& info : toolButtons()) {
+    EXPECT_EQ(dialog->button(info.id)->isEnabled(), info.group == ButtonGroup::Other) << info.id;
+    EXPECT_EQ(dialog->button(info.id)->isVisibleTo(dialog->client()), !info.hidden) << info.id;
+  }
+  const QImage shot = dialog->preview()->grab().toImage();
+  bool green = false;
+  for (int x = 0; x < shot.width() && !green; ++x)
+    green = shot.pixelColor(x, shot.height() / 2) == QColor(0, 255, 0);
+  EXPECT_TRUE(green);
+
+  QTest::keyClick(dialog->magnificationField(), Qt::Key_F2);
+  QTest::keyClick(dialog->magnificationField(), Qt::Key_F11);
+  QTest::keyClick(dialog->magnificationField(), Qt::Key_F12);
+  EXPECT_EQ(messages, QStringList{"Please return to the preview state"});
+}
+
+TEST_F(MainWindowTest, EscapeRestoresOnlyFromFullScreen) {
+  start();
+  const QRect windowed = dialog->geometry();
+  QTest::keyClick(dialog.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isFullScreenMode());
+  EXPECT_TRUE(dialog->isVisible());
+
+  dialog->showMaximized();
+  QTRY_VERIFY(dialog->isFullScreenMode());
+  EXPECT_TRUE(dialog->menuBar()->isHidden());
+  EXPECT_TRUE(dialog->magnificationField()->isHidden());
+  EXPECT_FALSE(dialog->tooltips().isActive());
+  EXPECT_DOUBLE_EQ(dialog->scaleY(), dialog->screen()->geometry().height() / 480.0);
+
+  QTest::keyClick(dialog->preview(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isFullScreenMode());
+  EXPECT_EQ(dialog->preview()->geometry(), CViewerDlg::kPreviewRect);
+  EXPECT_EQ(dialog->geometry(), windowed);
+  EXPECT_EQ(dialog->scaleX(), 1.0);
+  EXPECT_FALSE(dialog->button(1005)->isHidden());
+  EXPECT_TRUE(dialog->button(1014)->isHidden());
+}
+
+TEST_F(MainWindowTest, GermanChangesMenuAndTooltipsAtOnceAndIsStored) {
+  start();
+  EXPECT_EQ(menuText(CMD_OPEN), "Open...");
+  dialog->onCommand(1178);
+  EXPECT_EQ(menuText(CMD_OPEN), QString::fromUtf8("Öffnen..."));
+  EXPECT_EQ(dialog->menuBar()->actions().at(0)->text(), "Datei");
+  EXPECT_EQ(dialog->contextMenu()->actions().at(0)->text(), QString::fromUtf8("Öffnen..."));
+  EXPECT_EQ(dialog->tooltips().records().at(1).text, "Foto");
+  EXPECT_EQ(dialog->settings().registry().dword(kLanguageKey, "LanID"), 7u);
+  EXPECT_EQ(dialog->settings().registry().dword(kLanguageKey, "SubLanIDD"), 0u);
+
+  // The next start comes up in German.
+  dialog.reset();
+  Language::current().clear();
+  start();
+  EXPECT_EQ(menuText(CMD_TAKE_PICTURE), "Foto aufnehmen...      F2");
+}
+
+TEST_F(MainWindowTest, StoredLanguageZeroFollowsTheSystemLanguage) {
+  setenv("LC_ALL", "ja_JP.UTF-8", 1);
+  start();
+  EXPECT_EQ(Language::current().languageFile(), paths.programFolder + "/Japanese932.ini");
+  unsetenv("LC_ALL");
+}
+
+TEST_F(MainWindowTest, TooltipsFollowTheButtonTableWithoutTheShapeMenu) {
+  start();
+  const auto& records = dialog->tooltips().records();
+  ASSERT_EQ(records.size(), 25u);
+  EXPECT_EQ(records.front().controlId, 1014);
+  EXPECT_EQ(records.back().controlId, 1198);
+  EXPECT_EQ(records[14].text, "Line Measurement");
+  EXPECT_TRUE(dialog->tooltips().relay(dialog->button(1120)->mapToGlobal(QPoint(5, 5))));
+}
+
+TEST_F(MainWindowTest, MenuItemsSitAtTheirPositions) {
+  start();
+  const auto itemsOf = [&](const char* menuName) {
+    QStringList items;
+    for (QAction* action : dialog->menuBar()->findChild<QMenu*>(menuName)->actions()) {
+      items << (action->isSeparator() ? "-" : action->menu() ? "sub" : action->objectName());
+    }
+    return items;
+  };
+  EXPECT_EQ(itemsOf("File"), (QStringList{"32776", "-", "32777", "32778", "32792", "-", "32787"}));
+  EXPECT_EQ(itemsOf("Setting"), (QStringList{"32811", "1172", "-", "1016", "32791", "-", "32798", "32789",
+                                             "32790", "-", "-", "sub"}));
+  EXPECT_EQ(itemsOf("Capture"), (QStringList{"1005", "1006", "-", "1007"}));
+  EXPECT_EQ(itemsOf("Help"), (QStringList{"32784", "32785", "32786"}));
+  EXPECT_EQ(menuText(1172), "720*480    F12");
+}
+
+TEST_F(MainWindowTest, SystemMenuHasAboutOnlyWithItsText) {
+  QMenu withAbout, withoutAbout;
+  CViewerDlg::buildSystemMenu(withAbout, "&About Lumoscope");
+  CViewerDlg::buildSystemMenu(withoutAbout, "");
+  EXPECT_NE(withAbout.findChild<QAction*>("16"), nullptr);
+  EXPECT_EQ(withoutAbout.findChild<QAction*>("16"), nullptr);
+  EXPECT_EQ(withAbout.actions().size(), withoutAbout.actions().size() + 2);
+}
+
+TEST_F(MainWindowTest, StartupNoticeComesWhenAskedAndItsBoxIsStored) {
+  test::whenModalAppears([](QWidget* prompt) {
+    EXPECT_EQ(prompt->objectName(), "326");
+    QTest::mouseClick(prompt->findChild<QAbstractButton*>("1207"), Qt::LeftButton);
+    QTest::mouseClick(prompt->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+  });
+  start();
+  QTRY_COMPARE(dialog->settings().registry().dword(kLanguageKey, "sys_date").value_or(99), 0u);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,36 @@
+// Renders Lumoscope's windows headless into PNG files, for looking at them as a user would:
+//   lumo_screenshot <output folder> [language command, e.g. 1178 for German]
+// Settings and documents go to a scratch folder; the program files are the build's own.
+#include "CViewerDlg.h"
+#include "Folders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+int main(int argc, char** argv) {
+  QTemporaryDir scratch;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("HOME", scratch.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8());
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? argv[1] : ".";
+  QDir().mkpath(out);
+
+  lumo::CViewerDlg dialog;
+  dialog.settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);
+  dialog.initDialog();
+  if (argc > 2) dialog.onCommand(QString(argv[2]).toInt());
+  dialog.show();
+  app.processEvents();
+  dialog.grab().save(out + "/main-window.png");
+  if (QMenu* setting = dialog.menuBar()->findChild<QMenu*>("Setting")) {
+    setting->popup(dialog.mapToGlobal(QPoint(60, 20)));
+    app.processEvents();
+    setting->grab().save(out + "/setting-menu.png");
+    setting->hide();
+  }
+  return 0;
+}

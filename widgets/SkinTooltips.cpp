@@ -1,0 +1,45 @@
+#include "SkinTooltips.h"
+
+#include <QToolTip>
+
+namespace lumo {
+
+void SkinTooltips::add(int controlId, QWidget* control, const QString& text) {
+  records_.push_back({controlId, control, {}, text});
+}
+
+void SkinTooltips::setText(int controlId, const QString& text) {
+  for (Record& record : records_) {
+    if (record.controlId == controlId) record.text = text;
+  }
+}
+
+void SkinTooltips::registerAll() {
+  for (Record& record : records_) {
+    if (!record.control) continue;
+    record.screenRect = QRect(record.control->mapToGlobal(QPoint(0, 0)), record.control->size());
+    record.control->setToolTip(record.text);
+  }
+  active_ = true;
+}
+
+void SkinTooltips::removeAll() {
+  for (Record& record : records_) {
+    if (record.control) record.control->setToolTip({});
+  }
+  active_ = false;
+  QToolTip::hideText();
+}
+
+bool SkinTooltips::relay(QPoint globalPos) const {
+  if (!active_) return false;
+  for (const Record& record : records_) {
+    if (record.control && record.control->isVisible() && record.screenRect.contains(globalPos)) {
+      QToolTip::showText(globalPos, record.text, record.control);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace lumo
