@@ -1,6 +1,8 @@
 #include "CViewerApp.h"
 
 #include "CViewerDlg.h"
+#include "DeviceAccess.h"
+#include "EmulatedMicroscope.h"
 
 namespace lumo {
 
@@ -11,7 +13,18 @@ CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CViewerApp::run() {
-  CViewerDlg dialog;
+  // The emulated microscope stands in for hardware when asked for; it is not a user setting.
+  std::unique_ptr<EmulatedMicroscope> emulated;
+  std::unique_ptr<DeviceDirectory> udev;
+  CameraDevices devices;
+  if (qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA") == "1") {
+    emulated = std::make_unique<EmulatedMicroscope>();
+    devices = {emulated.get(), emulated.get()};
+  } else {
+    udev = DeviceDirectory::createUdev();
+    devices = {udev.get(), &DeviceAccess::kernel()};
+  }
+  CViewerDlg dialog(AppPaths::forThisProgram(), devices);
   dialog.initDialog();
   dialog.show();
   return exec();

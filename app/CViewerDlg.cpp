@@ -5,7 +5,9 @@
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
+#include "DeviceDirectory.h"
 #include "FontFiles.h"
+#include "Frame.h"
 #include "Language.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
@@ -68,8 +70,12 @@ QFont smallFont() {
 
 }  // namespace
 
-CViewerDlg::CViewerDlg(const AppPaths& paths, QWidget* parent)
-    : QMainWindow(parent), paths_(paths), settings_(SettingsStore::instance()), timers_(this) {
+CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* parent)
+    : QMainWindow(parent),
+      paths_(paths),
+      settings_(SettingsStore::instance()),
+      timers_(this),
+      devices_(devices) {
   setObjectName("CViewerDlg");
   setWindowIcon(iconResource(128));
   setWindowTitle("Lumoscope");
@@ -110,7 +116,13 @@ void CViewerDlg::initDialog() {
   connect(contextMenu_, &QMenu::triggered, this,
           [this](QAction* action) { onCommand(action->data().toInt()); });
   savedTitle_ = windowTitle();
-  startCamera();
+  preview_->setDevices(devices_.directory, devices_.access);
+  preview_->setCapConfigPath(paths_.capConfigFile());
+  preview_->pipeline().setStillTarget(this);
+  connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::recheck);
+  if (devices_.directory)
+    devices_.directory->setChangeHandler([this] { timers_.start(TIMER_RECONNECT, 1000); });
+  recheck();
 
   tooltips_.registerAll();
   timers_.start(TIMER_STARTUP, 100);
@@ -195,10 +207,34 @@ CSkinButton* CViewerDlg::button(int id) const {
   return it == buttons_.end() ? nullptr : it->second;
 }
 
-void CViewerDlg::startCamera() {
-  cameraConnected_ = false;
-  setCameraButtonsEnabled(false);
-  preview_->setNoCameraText(LanguageText("ConnectMsg", "Please connect Wireless Digital Microscope"));
+void CViewerDlg::recheck() {
+  if (recheckRunning_) return;  // a nested re-check would interleave with this one
+  recheckRunning_ = true;
+  timers_.kill(TIMER_RECONNECT);
+  preview_->release();
+  const bool started =
+      preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
+  if (!started) preview_->release();
+  onCameraStarted(started);
+  recheckRunning_ = false;
+}
+
+void CViewerDlg::onCameraStarted(bool started) {
+  cameraConnected_ = started;
+  setCameraButtonsEnabled(started);
+  if (started) {
+    button(CMD_PREVIEW)->SetOn();
+    preview_->setNoCameraText({});
+  } else {
+    button(CMD_PREVIEW)->SetOff();
+    preview_->setNoCameraText(LanguageText("ConnectMsg", "Please connect Wireless Digital Microscope"));
+  }
+  client_->update();
+  if (!fullScreen_) tooltips_.registerAll();
+}
+
+QSize CViewerDlg::captureSize() const {
+  return {captureResolution().width, captureResolution().height};
 }
 
 void CViewerDlg::setCameraButtonsEnabled(bool enabled) {
@@ -255,7 +291,9 @@ void CViewerDlg::onCommand(int command) {
       break;
     case CMD_RESOLUTION_640:
     case CMD_RESOLUTION_720:
+      preview_->setResolution(command == CMD_RESOLUTION_640 ? 640 : 720, 480);
       client_->update(kStatusRect);
+      client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
       break;
     default:
       break;
@@ -310,7 +348,7 @@ void CViewerDlg::drawStatus(QPainter& painter) const {
   strip.setFont(smallFont());
   strip.setPen(QColor(0, 125, 255));
   strip.drawText(QRect(0, 3, status.width(), status.height() - 3), Qt::AlignLeft | Qt::AlignTop,
-                 QString("%1*%2").arg(captureSize_.width()).arg(captureSize_.height()));
+                 QString("%1*%2").arg(captureSize().width()).arg(captureSize().height()));
   strip.end();
   painter.drawPixmap(kStatusPosition, status);
 }
@@ -364,6 +402,9 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CViewerDlg::timerEvent(QTimerEvent* event) {
   switch (timers_.idOf(event->timerId())) {
+    case TIMER_RECONNECT:
+      recheck();
+      break;
     case TIMER_STARTUP:
       timers_.kill(TIMER_STARTUP);
       settings_.read(Setting::SysDate);
@@ -405,8 +446,9 @@ void CViewerDlg::enterFullScreen() {
   tooltips_.removeAll();
   const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
   const QSize screenSize = screen->geometry().size();
-  scaleX_ = screenSize.width() * (captureSize_ == QSize(720, 480) ? 1.0 / 720 : 1.0 / 640);
+  scaleX_ = screenSize.width() * (captureSize() == QSize(720, 480) ? 1.0 / 720 : 1.0 / 640);
   scaleY_ = screenSize.height() * 1.0 / 480;
+  preview_->setView(false, scaleX_, scaleY_);
   preview_->setRestoreHint(restoreHint_, true);
   showFullScreen();
   preview_->setGeometry(client_->rect());
@@ -425,6 +467,7 @@ void CViewerDlg::leaveFullScreen() {
   calibrationField_->show();
   menuBar()->show();
   scaleX_ = scaleY_ = 1.0;
+  preview_->setView(true, scaleX_, scaleY_);
   activateWindow();
   client_->update();
   QTimer::singleShot(0, this, [this] {
@@ -435,6 +478,8 @@ void CViewerDlg::leaveFullScreen() {
 void CViewerDlg::closeEvent(QCloseEvent* event) {
   timers_.kill(TIMER_RECONNECT);
   timers_.kill(TIMER_BUTTON_POLL);
+  if (devices_.directory) devices_.directory->setChangeHandler({});
+  preview_->release();
   qApp->removeEventFilter(this);
   event->accept();
 }

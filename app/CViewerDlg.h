@@ -19,6 +19,14 @@ namespace lumo {
 
 class CCaptureGraph;
 class CSkinButton;
+class DeviceAccess;
+class DeviceDirectory;
+
+// The video devices the main window works with: the system's, or the emulated microscope's.
+struct CameraDevices {
+  DeviceDirectory* directory = nullptr;
+  DeviceAccess* access = nullptr;
+};
 
 // Fixed timer ids of the main window.
 enum MainTimer : int {
@@ -39,7 +47,7 @@ class CViewerDlg : public QMainWindow {
   static constexpr QPoint kStatusPosition{219, 537};
   static constexpr QRect kStatusRect{260, 515, 75, 12};
 
-  explicit CViewerDlg(const AppPaths& paths = AppPaths::forThisProgram(), QWidget* parent = nullptr);
+  explicit CViewerDlg(const AppPaths& paths, CameraDevices devices = {}, QWidget* parent = nullptr);
   ~CViewerDlg() override;
 
   // Runs the start-up sequence; called once before the window is shown.
@@ -60,7 +68,7 @@ class CViewerDlg : public QMainWindow {
   bool isFullScreenMode() const { return fullScreen_; }
   bool isCameraConnected() const { return cameraConnected_; }
   bool isPreviewState() const;
-  QSize captureSize() const { return captureSize_; }
+  QSize captureSize() const;
   MagnificationState& magnification() { return magnification_; }
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
@@ -86,7 +94,9 @@ class CViewerDlg : public QMainWindow {
   void buildLayout();
   void createToolButtons();
   void readTooltipTexts();
-  void startCamera();
+  // Stops the preview and starts it again on the camera found now; shows the no-camera text without one.
+  void recheck();
+  void onCameraStarted(bool started);
   void setCameraButtonsEnabled(bool enabled);
   void switchLanguage(int primary, int sub);
   void showAbout();
@@ -118,7 +128,8 @@ class CViewerDlg : public QMainWindow {
   bool fullScreen_ = false;
   bool cameraConnected_ = false;
   bool recording_ = false;
-  QSize captureSize_{640, 480};
+  bool recheckRunning_ = false;
+  CameraDevices devices_;
   double scaleX_ = 1.0;
   double scaleY_ = 1.0;
   uint32_t fontSize_ = 16;

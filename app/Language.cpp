@@ -81,6 +81,7 @@ QString Language::helpFile() const {
 
 QString Language::text(const QString& key, const QString& defaultText) const {
   std::lock_guard lock(mutex_);
+  if (files_.languageFile.isEmpty()) return defaultText;
   const QFileInfo info(files_.languageFile);
   if (files_.languageFile != profilePath_ || info.lastModified() != profileModified_ ||
       info.size() != profileSize_) {

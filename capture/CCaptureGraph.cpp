@@ -1,23 +1,194 @@
 #include "CCaptureGraph.h"
 
+#include "CapConfigFile.h"
+#include "CaptureThread.h"
+#include "DeviceAccess.h"
+#include "DeviceDirectory.h"
+
 #include <QPainter>
 
+#include <linux/videodev2.h>
+
+#include <cmath>
+
 namespace lumo {
+namespace {
+
+constexpr int64_t kFrameTime30 = 333333;  // 100-ns units
+constexpr int kBufferCount = 4;
+constexpr int kMaxSide = 8192;
+
+bool convertible(uint32_t pixelFormat) {
+  return pixelFormat == V4L2_PIX_FMT_YUYV || pixelFormat == V4L2_PIX_FMT_MJPEG;
+}
+
+uint32_t bytesPerPixel(uint32_t pixelFormat) {
+  return pixelFormat == V4L2_PIX_FMT_YUYV ? 2 : 3;
+}
+
+}  // namespace
+
+VideoInfoHeader headerFor(uint32_t pixelFormat, int width, int height) {
+  VideoInfoHeader header;
+  header.avgTimePerFrame = kFrameTime30;
+  header.bmi.width = width;
+  header.bmi.height = height;
+  header.bmi.planes = 1;
+  header.bmi.bitCount = uint16_t(8 * bytesPerPixel(pixelFormat));
+  header.bmi.compression = pixelFormat;
+  header.bmi.sizeImage = uint32_t(width) * uint32_t(height) * bytesPerPixel(pixelFormat);
+  header.bitRate =
+      uint32_t(std::floor(1e7 / double(header.avgTimePerFrame) + 0.49999999)) * header.bmi.sizeImage * 8;
+  return header;
+}
 
 CCaptureGraph::CCaptureGraph(QWidget* parent) : QWidget(parent) {
   setObjectName("1000");
   setAttribute(Qt::WA_OpaquePaintEvent);
+  pipeline_.setPresented([this] {
+    // One repaint request in flight at a time; the newest picture is shown when it runs.
+    if (!updatePending_.exchange(true)) {
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            updatePending_ = false;
+            update();
+          },
+          Qt::QueuedConnection);
+    }
+  });
 }
 
-QFont CCaptureGraph::statusFont() {
-  QFont font;
-  font.setPixelSize(18);
-  font.setWeight(QFont::Normal);
-  return font;
+CCaptureGraph::~CCaptureGraph() {
+  release();
+}
+
+void CCaptureGraph::setDevices(DeviceDirectory* directory, DeviceAccess* access) {
+  release();
+  directory_ = directory;
+  access_ = access;
+}
+
+bool CCaptureGraph::enumerate() {
+  if (!directory_ || !access_) return false;
+  std::vector<DeviceTable::Candidate> found;
+  for (const VideoDeviceNode& node : directory_->list()) {
+    if (std::optional<QString> card = V4l2Stream::captureCardName(*access_, node.devNode)) {
+      found.push_back({node, *card});
+    }
+  }
+  return devices_.enumerate(found) != DeviceTable::Choice::None;
+}
+
+void CCaptureGraph::select(int index) {
+  if (!devices_.select(index)) {
+    update();
+    return;
+  }
+  release();
+  build() && startStreams() && run();
+  update();
+}
+
+bool CCaptureGraph::build() {
+  const DeviceSlot* current = devices_.current();
+  if (!current || !access_) return false;
+  if (!stream_.open(*access_, current->node->devNode) ||
+      !V4l2Stream::captureCardName(*access_, current->node->devNode)) {
+    release();
+    return false;
+  }
+  return true;
+}
+
+bool CCaptureGraph::applyFormat(const VideoInfoHeader& wanted) {
+  const int w = wanted.bmi.width, h = std::abs(wanted.bmi.height);
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !convertible(wanted.bmi.compression)) return false;
+  const std::optional<CaptureFormat> actual = stream_.setFormat(wanted.bmi.compression, w, h);
+  // A device that cannot deliver this format answers with another one: that counts as refused.
+  if (!actual || actual->width != w || actual->height != h || actual->pixelFormat != wanted.bmi.compression) {
+    return false;
+  }
+  format_ = *actual;
+  header_ = wanted;
+  return true;
+}
+
+bool CCaptureGraph::startStreams() {
+  if (started_) return true;
+  if (running_ || !stream_.isOpen()) return false;
+  stream_.setStandard(V4L2_STD_NTSC_M);
+  const std::optional<VideoInfoHeader> stored = readCapConfig(capConfigPath_);
+  bool applied = stored && applyFormat(*stored);
+  if (!applied) {
+    // The default format: 640 x 480, uncompressed where the device offers it.
+    for (uint32_t pixelFormat : {uint32_t(V4L2_PIX_FMT_YUYV), uint32_t(V4L2_PIX_FMT_MJPEG)}) {
+      if ((applied = applyFormat(headerFor(pixelFormat, 640, 480)))) break;
+    }
+  }
+  if (!applied || !stream_.allocate(kBufferCount)) {
+    stream_.freeBuffers();
+    return false;
+  }
+  captureResolution().width = format_.width;
+  captureResolution().height = format_.height;
+  started_ = true;
+  return true;
+}
+
+bool CCaptureGraph::run() {
+  if (running_) return true;
+  if (!started_ || !stream_.start()) return false;
+  thread_ = std::make_unique<CaptureThread>(stream_, format_, pipeline_, [this] {
+    QMetaObject::invokeMethod(this, &CCaptureGraph::deviceLost, Qt::QueuedConnection);
+  });
+  thread_->start();
+  running_ = true;
+  return true;
+}
+
+void CCaptureGraph::stop() {
+  if (thread_) thread_->stop();
+  thread_.reset();
+  stream_.stopStreaming();
+  running_ = false;
+}
+
+void CCaptureGraph::tearDown() {
+  stop();
+  stream_.freeBuffers();
+  started_ = false;
+}
+
+void CCaptureGraph::release() {
+  tearDown();
+  stream_.close();
+  frameBuffer().clear();
+}
+
+bool CCaptureGraph::restart() {
+  stop();
+  return startStreams() && run();
+}
+
+void CCaptureGraph::setResolution(int width, int height) {
+  captureResolution().width = width;
+  captureResolution().height = height;
+  if (!stream_.isOpen()) return;
+  const bool wasRunning = running_;
+  tearDown();
+  VideoInfoHeader header =
+      headerFor(header_.bmi.compression ? header_.bmi.compression : V4L2_PIX_FMT_YUYV, width, height);
+  header.avgTimePerFrame = header_.avgTimePerFrame ? header_.avgTimePerFrame : header.avgTimePerFrame;
+  header_ = header;
+  writeCapConfig(capConfigPath_, header_);
+  if (startStreams() && wasRunning) run();
+  updateView();
 }
 
 void CCaptureGraph::setNoCameraText(const QString& text) {
   noCameraText_ = text;
+  if (!text.isEmpty()) pipeline_.clearPicture();
   update();
 }
 
@@ -27,9 +198,37 @@ void CCaptureGraph::setRestoreHint(const QString& text, bool shown) {
   update();
 }
 
+void CCaptureGraph::setView(bool windowed, double scaleX, double scaleY) {
+  windowed_ = windowed;
+  scaleX_ = scaleX;
+  scaleY_ = scaleY;
+  updateView();
+}
+
+void CCaptureGraph::updateView() {
+  pipeline_.setView(size(), windowed_, scaleX_, scaleY_);
+}
+
+void CCaptureGraph::resizeEvent(QResizeEvent*) {
+  updateView();
+  pipeline_.clearPicture();
+}
+
+QFont CCaptureGraph::statusFont() {
+  QFont font;
+  font.setPixelSize(18);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
 void CCaptureGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
+  const std::shared_ptr<const QImage> picture = pipeline_.latest();
+  if (picture && picture->size() == size()) {
+    painter.drawImage(0, 0, *picture);
+  } else {
+    painter.fillRect(rect(), Qt::black);
+  }
   painter.setFont(statusFont());
   if (!noCameraText_.isEmpty()) {
     painter.setPen(QColor(0, 255, 0));

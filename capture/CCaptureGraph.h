@@ -1,31 +1,100 @@
 #pragma once
 
-#include <QImage>
+#include "DeviceTable.h"
+#include "FramePipeline.h"
+#include "MediaFormat.h"
+#include "V4l2Stream.h"
+
 #include <QWidget>
+
+#include <memory>
 
 namespace lumo {
 
-// The live preview window (control 1000 of the main window). While no camera runs it shows the no-camera
-// text in green; in full screen it shows the restore hint in its top right corner.
+class CaptureThread;
+class DeviceAccess;
+class DeviceDirectory;
+
+// The live preview window (control 1000 of the main window) and the owner of the camera stream: it finds
+// the microscope among the video devices, sets the capture format (remembered in CapConfig.dat), streams
+// on its capture thread and shows the newest finished picture. Without a camera it shows the no-camera
+// text in green; in full screen the restore hint in its top right corner.
+// States: released -> built (device open) -> started (format set, buffers ready) -> running (streaming).
 class CCaptureGraph : public QWidget {
   Q_OBJECT
 
  public:
   explicit CCaptureGraph(QWidget* parent = nullptr);
+  ~CCaptureGraph() override;
+
+  // The devices to work with; neither is owned.
+  void setDevices(DeviceDirectory* directory, DeviceAccess* access);
+  void setCapConfigPath(const QString& path) { capConfigPath_ = path; }
+  FramePipeline& pipeline() { return pipeline_; }
+
+  // Rebuilds the device table; true when a camera was chosen.
+  bool enumerate();
+  const DeviceTable& devices() const { return devices_; }
+  // Switches to the device in slot `index` and restarts the preview on it.
+  void select(int index);
+
+  bool build();
+  bool startStreams();
+  bool run();
+  void stop();
+  void tearDown();
+  void release();
+  bool restart();
+  // Changes the capture size, remembers it in CapConfig.dat and restarts the stream.
+  void setResolution(int width, int height);
+
+  bool isBuilt() const { return stream_.isOpen(); }
+  bool isStarted() const { return started_; }
+  bool isRunning() const { return running_; }
+  const CaptureFormat& captureFormat() const { return format_; }
+  const VideoInfoHeader& currentHeader() const { return header_; }
 
   void setNoCameraText(const QString& text);
   const QString& noCameraText() const { return noCameraText_; }
   void setRestoreHint(const QString& text, bool shown);
+  // Full screen or windowed, with the overlay scale factors.
+  void setView(bool windowed, double scaleX, double scaleY);
   // The font the main window draws its status texts with.
   static QFont statusFont();
 
+ signals:
+  // The streaming device went away.
+  void deviceLost();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool applyFormat(const VideoInfoHeader& wanted);
+  void updateView();
+
+  DeviceDirectory* directory_ = nullptr;
+  DeviceAccess* access_ = nullptr;
+  QString capConfigPath_;
+  DeviceTable devices_;
+  V4l2Stream stream_;
+  CaptureFormat format_;
+  VideoInfoHeader header_;
+  FramePipeline pipeline_;
+  std::unique_ptr<CaptureThread> thread_;
+  bool started_ = false;
+  bool running_ = false;
+  bool windowed_ = true;
+  double scaleX_ = 1.0;
+  double scaleY_ = 1.0;
+  std::atomic<bool> updatePending_{false};
   QString noCameraText_;
   QString restoreHint_;
   bool restoreHintShown_ = false;
 };
+
+// The capture format record of a format, as CapConfig.dat keeps it.
+VideoInfoHeader headerFor(uint32_t pixelFormat, int width, int height);
 
 }  // namespace lumo

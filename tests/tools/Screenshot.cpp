@@ -2,6 +2,7 @@
 //   lumo_screenshot <output folder> [language command, e.g. 1178 for German]
 // Settings and documents go to a scratch folder; the program files are the build's own.
 #include "CViewerDlg.h"
+#include "EmulatedMicroscope.h"
 #include "Folders.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 int main(int argc, char** argv) {
   QTemporaryDir scratch;
@@ -19,12 +21,15 @@ int main(int argc, char** argv) {
   const QString out = argc > 1 ? argv[1] : ".";
   QDir().mkpath(out);
 
-  lumo::CViewerDlg dialog;
+  lumo::EmulatedMicroscope microscope;
+  lumo::CameraDevices devices;
+  if (qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA") == "1") devices = {&microscope, &microscope};
+  lumo::CViewerDlg dialog(lumo::AppPaths::forThisProgram(), devices);
   dialog.settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);
   dialog.initDialog();
   if (argc > 2) dialog.onCommand(QString(argv[2]).toInt());
   dialog.show();
-  app.processEvents();
+  QTest::qWait(600);  // a few frames of the camera, when there is one
   dialog.grab().save(out + "/main-window.png");
   if (QMenu* setting = dialog.menuBar()->findChild<QMenu*>("Setting")) {
     setting->popup(dialog.mapToGlobal(QPoint(60, 20)));

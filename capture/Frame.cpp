@@ -1,0 +1,54 @@
+#include "Frame.h"
+
+#include <cstring>
+
+namespace lumo {
+
+BitmapInfoHeader frameHeader(int width, int height) {
+  BitmapInfoHeader header;
+  header.width = width;
+  header.height = height;
+  header.planes = 1;
+  header.bitCount = 24;
+  header.compression = 0;
+  header.sizeImage = uint32_t(width) * uint32_t(height) * 3;
+  return header;
+}
+
+void FrameBuffer::store(const FrameView& frame, double sampleTime) {
+  std::lock_guard lock(mutex_);
+  if (pixels_.size() < frame.size()) pixels_.resize(frame.size());
+  std::memcpy(pixels_.data(), frame.pixels, frame.size());
+  used_ = frame.size();
+  header_ = frameHeader(frame.width, frame.height);
+  sampleTime_ = sampleTime;
+}
+
+FrameBuffer::Copy FrameBuffer::copy() const {
+  std::lock_guard lock(mutex_);
+  return {std::vector<uint8_t>(pixels_.begin(), pixels_.begin() + std::ptrdiff_t(used_)), header_,
+          sampleTime_};
+}
+
+void FrameBuffer::clear() {
+  std::lock_guard lock(mutex_);
+  pixels_ = {};
+  used_ = 0;
+}
+
+FrameBuffer& frameBuffer() {
+  static FrameBuffer buffer;
+  return buffer;
+}
+
+StillRequest& stillRequest() {
+  static StillRequest request;
+  return request;
+}
+
+CaptureResolution& captureResolution() {
+  static CaptureResolution resolution;
+  return resolution;
+}
+
+}  // namespace lumo

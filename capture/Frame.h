@@ -1,0 +1,64 @@
+#pragma once
+
+#include "MediaFormat.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace lumo {
+
+// A frame in the program's frame format: 24 bits per pixel, blue-green-red, rows bottom-up, no padding
+// (every capture width is a multiple of four).
+struct FrameView {
+  const uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+
+  size_t size() const { return size_t(width) * height * 3; }
+};
+
+// The 40-byte header of a frame of this size in the frame format.
+BitmapInfoHeader frameHeader(int width, int height);
+
+// The last frame handed to still pictures, with its header and sample time. The capture thread writes
+// it and the user-interface thread copies it out, never at the same time.
+class FrameBuffer {
+ public:
+  void store(const FrameView& frame, double sampleTime);
+  // A copy of the stored frame; empty pixels when none was stored.
+  struct Copy {
+    std::vector<uint8_t> pixels;
+    BitmapInfoHeader header;
+    double sampleTime = 0;
+  };
+  Copy copy() const;
+  void clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<uint8_t> pixels_;  // grows only when a larger frame arrives
+  size_t used_ = 0;
+  BitmapInfoHeader header_;
+  double sampleTime_ = 0;
+};
+
+// A still picture asked for by any part of the program: `pending` set by whoever asks, `copyThisFrame`
+// tells the capture thread to keep the next frame for it.
+struct StillRequest {
+  std::atomic<int> pending{0};
+  std::atomic<int> copyThisFrame{0};
+};
+
+// The capture resolution in force, shared by the capture, measurement and status code.
+struct CaptureResolution {
+  std::atomic<int> width{640};
+  std::atomic<int> height{480};
+};
+
+FrameBuffer& frameBuffer();
+StillRequest& stillRequest();
+CaptureResolution& captureResolution();
+
+}  // namespace lumo

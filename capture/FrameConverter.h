@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace lumo {
+
+// Camera pixel formats to the frame format (blue-green-red, bottom-up rows).
+
+// Packed 4:2:2 luma/chroma (Y0 U Y1 V), BT.601 video range; `stride` is the source row length in bytes.
+void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame);
+
+// Motion-JPEG frames, decoded straight into the bottom-up frame by libjpeg-turbo.
+class MjpegDecoder {
+ public:
+  MjpegDecoder();
+  ~MjpegDecoder();
+  MjpegDecoder(const MjpegDecoder&) = delete;
+  MjpegDecoder& operator=(const MjpegDecoder&) = delete;
+
+  // False when the data is not a JPEG picture of exactly this size (a damaged frame is dropped).
+  bool decode(const uint8_t* jpeg, size_t size, int width, int height, uint8_t* frame);
+
+ private:
+  void* handle_;
+};
+
+}  // namespace lumo

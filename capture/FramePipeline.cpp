@@ -1,0 +1,133 @@
+#include "FramePipeline.h"
+
+#include "WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace lumo {
+
+FrameReadyEvent::FrameReadyEvent(int copy) : QEvent(QEvent::Type(WM_FRAME_READY)), copyThisFrame(copy) {}
+
+FramePipeline::FramePipeline() = default;
+
+void FramePipeline::setEffects(Effects effects) {
+  std::lock_guard lock(hooksMutex_);
+  effects_ = std::move(effects);
+}
+
+void FramePipeline::setRecorder(Recorder recorder) {
+  std::lock_guard lock(hooksMutex_);
+  recorder_ = std::move(recorder);
+}
+
+void FramePipeline::setOverlay(Overlay overlay) {
+  std::lock_guard lock(hooksMutex_);
+  overlay_ = std::move(overlay);
+}
+
+void FramePipeline::setStillTarget(QObject* target) {
+  std::lock_guard lock(hooksMutex_);
+  stillTarget_ = target;
+}
+
+void FramePipeline::setPresented(std::function<void()> presented) {
+  std::lock_guard lock(hooksMutex_);
+  presented_ = std::move(presented);
+}
+
+void FramePipeline::setView(QSize clientSize, bool windowed, double scaleX, double scaleY) {
+  std::lock_guard lock(hooksMutex_);
+  view_ = {clientSize, windowed, scaleX, scaleY};
+}
+
+QSize FramePipeline::destinationSize(QSize frame, QSize client, bool windowed) {
+  if (windowed && frame == QSize(720, 480)) return {client.width() + 80, client.height()};
+  return client;
+}
+
+void FramePipeline::render(const FrameView& frame, QSize destination, QImage& target) {
+  const int rowBytes = frame.width * 3;
+  if (frame.height == destination.height() && frame.width == destination.width()) {
+    // Same scale: convert rows, bottom-up blue-green-red to top-down RGB32, cut to the target's width.
+    const int columns = std::min(frame.width, target.width());
+    const int rows = std::min(frame.height, target.height());
+    for (int y = 0; y < rows; ++y) {
+      const uint8_t* in = frame.pixels + size_t(frame.height - 1 - y) * rowBytes;
+      auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
+      for (int x = 0; x < columns; ++x, in += 3)
+        out[x] = 0xFF000000u | (uint32_t(in[2]) << 16) | (in[1] << 8) | in[0];
+    }
+    return;
+  }
+  // Scaled: draw the frame's rows upside down through a view on its pixels.
+  const QImage view(frame.pixels, frame.width, frame.height, rowBytes, QImage::Format_BGR888);
+  QPainter painter(&target);
+  painter.translate(0, destination.height());
+  painter.scale(1, -1);
+  painter.drawImage(QRect(QPoint(0, 0), destination), view);
+}
+
+void FramePipeline::process(uint8_t* frame, int width, int height, double sampleTime) {
+  // The hooks are copied so that no lock is held while they run.
+  Effects effects;
+  Recorder recorder;
+  Overlay overlay;
+  QObject* stillTarget;
+  std::function<void()> presented;
+  View preview;
+  {
+    std::lock_guard lock(hooksMutex_);
+    effects = effects_;
+    recorder = recorder_;
+    overlay = overlay_;
+    stillTarget = stillTarget_;
+    presented = presented_;
+    preview = view_;
+  }
+  if (effects) effects(frame, width, height);
+  const FrameView view{frame, width, height};
+
+  StillRequest& still = stillRequest();
+  if (still.pending.exchange(0) == 1) {
+    // One request, one picture: the request is taken by this frame alone.
+    const int copy = still.copyThisFrame.exchange(0);
+    if (copy == 1) frameBuffer().store(view, sampleTime);
+    if (stillTarget) QCoreApplication::postEvent(stillTarget, new FrameReadyEvent(copy));
+  } else {
+    frameBuffer().store(view, sampleTime);
+  }
+  if (recorder) recorder(view);
+
+  {
+    std::lock_guard lock(pictureMutex_);
+    if (!back_ || back_.use_count() > 1 || back_->size() != preview.client) {
+      back_ = std::make_shared<QImage>(preview.client, QImage::Format_RGB32);
+    }
+  }
+  QImage& picture = *back_;
+  const QSize destination = destinationSize({width, height}, preview.client, preview.windowed);
+  if (destination != QSize(width, height) || destination.width() < picture.width()) picture.fill(Qt::black);
+  render(view, destination, picture);
+  if (overlay) {
+    QPainter painter(&picture);
+    overlay(painter, preview.scaleX, preview.scaleY);
+  }
+  {
+    std::lock_guard lock(pictureMutex_);
+    std::swap(latest_, back_);
+  }
+  if (presented) presented();
+}
+
+std::shared_ptr<const QImage> FramePipeline::latest() const {
+  std::lock_guard lock(pictureMutex_);
+  return latest_;
+}
+
+void FramePipeline::clearPicture() {
+  std::lock_guard lock(pictureMutex_);
+  latest_.reset();
+}
+
+}  // namespace lumo

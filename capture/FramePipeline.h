@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Frame.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QSize>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QObject;
+class QPainter;
+
+namespace lumo {
+
+// The event that tells the main window a still picture is due; `copyThisFrame` says whether the frame
+// buffer holds the frame taken for it.
+class FrameReadyEvent : public QEvent {
+ public:
+  explicit FrameReadyEvent(int copyThisFrame);
+  const int copyThisFrame;
+};
+
+// What happens to every frame on the capture thread: effects in place, the still request, the frame
+// buffer, the recorder, and the preview picture with the measurement overlay, published for the
+// user-interface thread to show. The capture thread never waits for the user-interface thread.
+class FramePipeline {
+ public:
+  using Effects = std::function<void(uint8_t* frame, int width, int height)>;
+  using Recorder = std::function<void(const FrameView& frame)>;
+  using Overlay = std::function<void(QPainter& painter, double scaleX, double scaleY)>;
+
+  FramePipeline();
+
+  // Hooks of other subsystems; each may be changed at any time.
+  void setEffects(Effects effects);
+  void setRecorder(Recorder recorder);
+  void setOverlay(Overlay overlay);
+  // Receives FrameReadyEvent.
+  void setStillTarget(QObject* target);
+  // Called on the capture thread after a new preview picture was published.
+  void setPresented(std::function<void()> presented);
+
+  // The preview's size and mode; the overlay scale factors.
+  void setView(QSize clientSize, bool windowed, double scaleX, double scaleY);
+
+  // Capture thread: one frame in the frame format, changed in place by the effects.
+  void process(uint8_t* frame, int width, int height, double sampleTime);
+
+  // The newest finished preview picture; null before the first frame.
+  std::shared_ptr<const QImage> latest() const;
+  void clearPicture();
+
+  // The stretch destination of a frame: the client size, except a 720 x 480 frame in windowed mode that
+  // keeps its own scale (its right 80 columns fall outside a 640-pixel preview).
+  static QSize destinationSize(QSize frame, QSize client, bool windowed);
+  // Draws a frame-format frame into a top-down RGB32 picture of the destination's size.
+  static void render(const FrameView& frame, QSize destination, QImage& target);
+
+ private:
+  struct View {
+    QSize client{640, 480};
+    bool windowed = true;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+  };
+
+  mutable std::mutex hooksMutex_;
+  Effects effects_;
+  Recorder recorder_;
+  Overlay overlay_;
+  QObject* stillTarget_ = nullptr;
+  std::function<void()> presented_;
+  View view_;
+
+  mutable std::mutex pictureMutex_;
+  std::shared_ptr<QImage> latest_;
+  std::shared_ptr<QImage> back_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DeviceAccess.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace lumo {
+
+struct CaptureFormat {
+  uint32_t pixelFormat = 0;  // V4L2 fourcc
+  int width = 0;
+  int height = 0;
+  uint32_t bytesPerLine = 0;
+  uint32_t imageSize = 0;
+};
+
+// One V4L2 capture device opened for memory-mapped streaming.
+class V4l2Stream {
+ public:
+  // The card name of a node that can capture video; nothing for other nodes (metadata, output) or when
+  // the node cannot be opened.
+  static std::optional<QString> captureCardName(DeviceAccess& access, const QString& devNode);
+
+  bool open(DeviceAccess& access, const QString& devNode);
+  bool isOpen() const { return handle_.isOpen(); }
+  void close();
+
+  std::vector<uint32_t> pixelFormats() const;
+  std::optional<CaptureFormat> format() const;
+  // Asks for a format; the device answers with what it will deliver, which may differ.
+  std::optional<CaptureFormat> setFormat(uint32_t pixelFormat, int width, int height);
+  // The analog TV standard, where the device has one; failures are ignored.
+  void setStandard(uint64_t standard);
+
+  bool allocate(int count);
+  bool start();
+  void stopStreaming();
+  void freeBuffers();
+  bool isStreaming() const { return streaming_; }
+
+  enum class Result { Frame, Again, Lost };
+  // Waits up to `timeoutMs` for a filled buffer.
+  Result wait(int timeoutMs) const;
+  struct Filled {
+    int index = -1;
+    const uint8_t* data = nullptr;
+    size_t bytes = 0;
+    double time = 0;  // seconds
+  };
+  Result dequeue(Filled& filled);
+  bool requeue(int index);
+
+  DeviceHandle& handle() { return handle_; }
+
+ private:
+  DeviceHandle handle_;
+  std::vector<MappedBuffer> buffers_;
+  bool streaming_ = false;
+};
+
+}  // namespace lumo

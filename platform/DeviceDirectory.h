@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lumo {
+
+// A video4linux device node as the device directory lists it.
+struct VideoDeviceNode {
+  QString devNode;        // "/dev/video0"
+  QString sysPath;        // the node's sysfs path: identifies the device across enumerations
+  uint16_t vendorId = 0;  // of the USB device the node belongs to; 0 when not on USB
+  uint16_t productId = 0;
+  QString buttonNode;  // the input device of the camera's own button, when it has one
+};
+
+// Which video devices exist, and notice when one comes or goes: udev, or a stand-in.
+class DeviceDirectory {
+ public:
+  virtual ~DeviceDirectory() = default;
+
+  // Every video4linux node, in a stable order (by node number).
+  virtual std::vector<VideoDeviceNode> list() = 0;
+  // Called on the thread that owns the directory whenever a video4linux node is added or removed.
+  virtual void setChangeHandler(std::function<void()> handler) = 0;
+
+  // The system's device directory (udev); null when udev is not available.
+  static std::unique_ptr<DeviceDirectory> createUdev();
+};
+
+// The name under which the capture code matches a device: "usb#vid_XXXX&pid_YYYY#" and the sysfs path.
+QString displayName(const VideoDeviceNode& node);
+
+}  // namespace lumo

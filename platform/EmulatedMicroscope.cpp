@@ -1,0 +1,642 @@
+#include "EmulatedMicroscope.h"
+
+#include <QPainter>
+
+#include <linux/videodev2.h>
+#include <poll.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace lumo {
+namespace {
+
+constexpr QSize kSizes[] = {{320, 240}, {640, 480}, {720, 480}, {720, 576}};
+constexpr uint32_t kFormats[] = {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG};
+constexpr int64_t kBufferSpacing = 1 << 21;  // mmap offsets of buffer i start at i * this
+constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / EmulatedMicroscope::kFramesPerSecond);
+
+struct ControlInfo {
+  uint32_t id;
+  const char* name;
+  int32_t minimum, maximum, defaultValue;
+};
+constexpr ControlInfo kControls[] = {
+    {V4L2_CID_BRIGHTNESS, "Brightness", 0, 255, 128}, {V4L2_CID_CONTRAST, "Contrast", 0, 255, 128},
+    {V4L2_CID_SATURATION, "Saturation", 0, 255, 128}, {V4L2_CID_HUE, "Hue", -180, 180, 0},
+    {V4L2_CID_SHARPNESS, "Sharpness", 0, 255, 128},   {V4L2_CID_GAMMA, "Gamma", 50, 300, 100},
+};
+
+const ControlInfo* controlInfo(uint32_t id) {
+  for (const ControlInfo& c : kControls) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+QSize nearestSize(int width, int height) {
+  QSize best = kSizes[1];
+  int bestDistance = INT32_MAX;
+  for (QSize size : kSizes) {
+    const int distance = std::abs(size.width() - width) + std::abs(size.height() - height);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = size;
+    }
+  }
+  return best;
+}
+
+void copyName(uint8_t* target, size_t capacity, const QByteArray& text) {
+  std::memset(target, 0, capacity);
+  std::memcpy(target, text.constData(), std::min<size_t>(capacity - 1, size_t(text.size())));
+}
+
+void drawFrameCounter(QImage& picture, int frame) {
+  QPainter painter(&picture);
+  QFont font("DejaVu Sans Mono");
+  font.setPixelSize(std::max(10, picture.height() / 24));
+  painter.setFont(font);
+  painter.setPen(QColor(40, 40, 40));
+  painter.drawText(QPoint(picture.width() / 64, picture.height() - picture.height() / 48),
+                   QString("#%1").arg(frame, 6, 10, QChar('0')));
+}
+
+uint8_t clampByte(int value) {
+  return uint8_t(std::clamp(value, 0, 255));
+}
+
+// The device's picture controls applied in its colour space, as a camera's image processor would.
+struct PictureControls {
+  std::array<uint8_t, 256> luma{};
+  int cosHue = 256, sinHue = 0, saturation = 128;
+  int sharpness = 128;
+
+  explicit PictureControls(const std::map<uint32_t, int32_t>& values) {
+    const int brightness = values.at(V4L2_CID_BRIGHTNESS) - 128;
+    const int contrast = values.at(V4L2_CID_CONTRAST);
+    const double gamma = values.at(V4L2_CID_GAMMA) / 100.0;
+    for (int y = 0; y < 256; ++y) {
+      const double stretched = std::clamp((y - 16) * contrast / 128.0 + 16 + brightness, 16.0, 235.0);
+      luma[y] = clampByte(int(std::lround(16 + 219 * std::pow((stretched - 16) / 219, 1.0 / gamma))));
+    }
+    const double hue = values.at(V4L2_CID_HUE) * M_PI / 180;
+    cosHue = int(std::lround(std::cos(hue) * 256));
+    sinHue = int(std::lround(std::sin(hue) * 256));
+    saturation = values.at(V4L2_CID_SATURATION);
+    sharpness = values.at(V4L2_CID_SHARPNESS);
+  }
+
+  // RGB picture to planar video-range luma and chroma with the controls applied.
+  void toYuv(const QImage& rgb, std::vector<uint8_t>& y, std::vector<int>& u, std::vector<int>& v) const {
+    const int w = rgb.width(), h = rgb.height();
+    y.resize(size_t(w) * h);
+    u.resize(y.size());
+    v.resize(y.size());
+    for (int row = 0; row < h; ++row) {
+      const uint8_t* in = rgb.constScanLine(row);
+      for (int x = 0; x < w; ++x, in += 3) {
+        const int r = in[0], g = in[1], b = in[2];
+        const size_t i = size_t(row) * w + x;
+        y[i] = luma[clampByte((66 * r + 129 * g + 25 * b + 128) / 256 + 16)];
+        const int cb = (-38 * r - 74 * g + 112 * b + 128) / 256;
+        const int cr = (112 * r - 94 * g - 18 * b + 128) / 256;
+        u[i] = ((cb * cosHue - cr * sinHue) / 256) * saturation / 128;
+        v[i] = ((cb * sinHue + cr * cosHue) / 256) * saturation / 128;
+      }
+    }
+    if (sharpness != 128) adjustSharpness(y, w, h);
+  }
+
+  void adjustSharpness(std::vector<uint8_t>& y, int w, int h) const {
+    const std::vector<uint8_t> source = y;
+    const int amount = sharpness - 128;  // below zero blurs, above sharpens
+    for (int row = 0; row < h; ++row) {
+      for (int x = 1; x + 1 < w; ++x) {
+        const size_t i = size_t(row) * w + x;
+        const int blurred = (source[i - 1] + 2 * source[i] + source[i + 1]) / 4;
+        y[i] = clampByte(source[i] + (source[i] - blurred) * amount / 32);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+struct EmulatedMicroscope::Buffer {
+  std::shared_ptr<std::vector<uint8_t>> data;
+  bool queued = false;
+  uint32_t bytesUsed = 0;
+  uint32_t sequence = 0;
+  timeval timestamp{};
+};
+
+struct EmulatedMicroscope::Device {
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  QString card;
+  bool withButton = false;
+  int index = 0;
+  bool plugged = true;
+  int buttonPresses = 0;
+  int framesDelivered = 0;
+  v4l2_std_id standard = V4L2_STD_NTSC_M;
+  std::map<uint32_t, int32_t> controls;
+  int streamingFd = -1;
+  // The picture without the counter, for the size and controls it was made with.
+  QImage base;
+  std::map<uint32_t, int32_t> baseControls;
+
+  QString devNode() const { return QString("/dev/emulated-video%1").arg(index); }
+  QString buttonNode() const {
+    return withButton ? QString("/dev/input/emulated-event%1").arg(index) : QString();
+  }
+  QString sysPath() const {
+    return QString("/sys/devices/emulated/usb1/1-%1/video4linux/video%1").arg(index);
+  }
+};
+
+struct EmulatedMicroscope::OpenFile {
+  int device = 0;
+  uint32_t pixelFormat = V4L2_PIX_FMT_YUYV;
+  int width = 640;
+  int height = 480;
+  std::vector<Buffer> buffers;
+  bool streaming = false;
+  Clock::time_point nextFrame;
+  uint32_t sequence = 0;
+
+  uint32_t imageSize() const { return uint32_t(width) * height * 2; }
+};
+
+EmulatedMicroscope::EmulatedMicroscope() {
+  addDevice(kVendorId, kProductId, "Lumoscope emulated microscope", true);
+}
+
+EmulatedMicroscope::~EmulatedMicroscope() = default;
+
+int EmulatedMicroscope::addDevice(uint16_t vendorId, uint16_t productId, const QString& cardName,
+                                  bool withButton) {
+  {
+    std::lock_guard lock(mutex_);
+    auto device = std::make_unique<Device>();
+    device->vendorId = vendorId;
+    device->productId = productId;
+    device->card = cardName;
+    device->withButton = withButton;
+    device->index = int(devices_.size());
+    for (const ControlInfo& c : kControls) device->controls[c.id] = c.defaultValue;
+    devices_.push_back(std::move(device));
+  }
+  notifyChange();
+  return int(devices_.size()) - 1;
+}
+
+void EmulatedMicroscope::unplug(int index) {
+  {
+    std::lock_guard lock(mutex_);
+    devices_.at(index)->plugged = false;
+    devices_.at(index)->streamingFd = -1;
+  }
+  changed_.notify_all();
+  notifyChange();
+}
+
+void EmulatedMicroscope::plug(int index) {
+  {
+    std::lock_guard lock(mutex_);
+    devices_.at(index)->plugged = true;
+  }
+  notifyChange();
+}
+
+bool EmulatedMicroscope::isPlugged(int index) const {
+  std::lock_guard lock(mutex_);
+  return devices_.at(index)->plugged;
+}
+
+void EmulatedMicroscope::pressButton(int index) {
+  std::lock_guard lock(mutex_);
+  ++devices_.at(index)->buttonPresses;
+}
+
+bool EmulatedMicroscope::takeButtonPress(const QString& buttonNode) {
+  std::lock_guard lock(mutex_);
+  for (auto& device : devices_) {
+    if (device->plugged && device->buttonNode() == buttonNode && device->buttonPresses > 0) {
+      --device->buttonPresses;
+      return true;
+    }
+  }
+  return false;
+}
+
+int EmulatedMicroscope::framesDelivered(int index) const {
+  std::lock_guard lock(mutex_);
+  return devices_.at(index)->framesDelivered;
+}
+
+std::vector<VideoDeviceNode> EmulatedMicroscope::list() {
+  std::lock_guard lock(mutex_);
+  std::vector<VideoDeviceNode> nodes;
+  for (const auto& device : devices_) {
+    if (device->plugged) {
+      nodes.push_back(
+          {device->devNode(), device->sysPath(), device->vendorId, device->productId, device->buttonNode()});
+    }
+  }
+  return nodes;
+}
+
+void EmulatedMicroscope::setChangeHandler(std::function<void()> handler) {
+  std::lock_guard lock(mutex_);
+  changeHandler_ = std::move(handler);
+}
+
+void EmulatedMicroscope::notifyChange() {
+  // Like the system's device monitor: the owner hears about it from its own event loop.
+  QMetaObject::invokeMethod(
+      &context_,
+      [this] {
+        std::function<void()> handler;
+        {
+          std::lock_guard lock(mutex_);
+          handler = changeHandler_;
+        }
+        if (handler) handler();
+      },
+      Qt::QueuedConnection);
+}
+
+int EmulatedMicroscope::fail(int error) {
+  errno = error;
+  return -1;
+}
+
+EmulatedMicroscope::OpenFile* EmulatedMicroscope::fileOf(int fd) {
+  auto it = files_.find(fd);
+  return it == files_.end() ? nullptr : it->second.get();
+}
+
+int EmulatedMicroscope::open(const QString& path) {
+  std::lock_guard lock(mutex_);
+  for (const auto& device : devices_) {
+    if (device->devNode() == path) {
+      if (!device->plugged) return fail(ENOENT);
+      const int fd = nextFd_++;
+      files_[fd] = std::make_unique<OpenFile>();
+      files_[fd]->device = device->index;
+      return fd;
+    }
+  }
+  return fail(ENOENT);
+}
+
+int EmulatedMicroscope::close(int fd) {
+  std::lock_guard lock(mutex_);
+  OpenFile* file = fileOf(fd);
+  if (!file) return fail(EBADF);
+  Device& device = *devices_[file->device];
+  if (device.streamingFd == fd) device.streamingFd = -1;
+  files_.erase(fd);
+  return 0;
+}
+
+void* EmulatedMicroscope::mmap(int fd, size_t length, int64_t offset) {
+  std::lock_guard lock(mutex_);
+  OpenFile* file = fileOf(fd);
+  const int64_t index = offset / kBufferSpacing;
+  if (!file || offset % kBufferSpacing != 0 || index >= int64_t(file->buffers.size()) ||
+      length > file->buffers[index].data->size()) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  auto data = file->buffers[index].data;
+  mappings_[data->data()] = data;
+  return data->data();
+}
+
+int EmulatedMicroscope::munmap(void* address, size_t) {
+  std::lock_guard lock(mutex_);
+  return mappings_.erase(address) ? 0 : fail(EINVAL);
+}
+
+bool EmulatedMicroscope::frameDue(const OpenFile& file) const {
+  return file.streaming && Clock::now() >= file.nextFrame &&
+         std::any_of(file.buffers.begin(), file.buffers.end(), [](const Buffer& b) { return b.queued; });
+}
+
+int EmulatedMicroscope::poll(int fd, int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (true) {
+    OpenFile* file = fileOf(fd);
+    if (!file) return fail(EBADF);
+    const Device& device = *devices_[file->device];
+    if (!device.plugged) return POLLERR | POLLHUP;
+    if (!file->streaming) return POLLERR;
+    if (frameDue(*file)) return POLLIN | POLLRDNORM;
+    const auto wake = std::min(deadline, file->nextFrame);
+    if (Clock::now() >= deadline) return 0;
+    changed_.wait_until(lock, wake);
+  }
+}
+
+int EmulatedMicroscope::ioctl(int fd, unsigned long request, void* argument) {
+  std::lock_guard lock(mutex_);
+  OpenFile* file = fileOf(fd);
+  if (!file) return fail(EBADF);
+  Device& device = *devices_[file->device];
+  if (!device.plugged) return fail(ENODEV);
+  const int result = handleIoctl(*file, device, request, argument);
+  return result == 0 ? 0 : fail(result);
+}
+
+int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned long request, void* argument) {
+  const int fd = [&] {
+    for (const auto& [number, open] : files_) {
+      if (open.get() == &file) return number;
+    }
+    return -1;
+  }();
+  switch (request) {
+    case VIDIOC_QUERYCAP: {
+      auto* cap = static_cast<v4l2_capability*>(argument);
+      std::memset(cap, 0, sizeof(*cap));
+      copyName(cap->driver, sizeof(cap->driver), "uvcvideo");
+      copyName(cap->card, sizeof(cap->card), device.card.toUtf8());
+      copyName(cap->bus_info, sizeof(cap->bus_info),
+               QByteArray("usb-emulated-1.") + QByteArray::number(device.index));
+      cap->version = 0x060100;
+      cap->device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+      cap->capabilities = cap->device_caps | V4L2_CAP_DEVICE_CAPS;
+      return 0;
+    }
+    case VIDIOC_ENUM_FMT: {
+      auto* desc = static_cast<v4l2_fmtdesc*>(argument);
+      if (desc->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || desc->index >= std::size(kFormats)) return EINVAL;
+      desc->pixelformat = kFormats[desc->index];
+      desc->flags = desc->pixelformat == V4L2_PIX_FMT_MJPEG ? V4L2_FMT_FLAG_COMPRESSED : 0;
+      copyName(desc->description, sizeof(desc->description),
+               desc->pixelformat == V4L2_PIX_FMT_MJPEG ? "Motion-JPEG" : "YUYV 4:2:2");
+      return 0;
+    }
+    case VIDIOC_ENUM_FRAMESIZES: {
+      auto* sizes = static_cast<v4l2_frmsizeenum*>(argument);
+      if (std::find(std::begin(kFormats), std::end(kFormats), sizes->pixel_format) == std::end(kFormats) ||
+          sizes->index >= std::size(kSizes)) {
+        return EINVAL;
+      }
+      sizes->type = V4L2_FRMSIZE_TYPE_DISCRETE;
+      sizes->discrete.width = uint32_t(kSizes[sizes->index].width());
+      sizes->discrete.height = uint32_t(kSizes[sizes->index].height());
+      return 0;
+    }
+    case VIDIOC_G_FMT:
+    case VIDIOC_S_FMT:
+    case VIDIOC_TRY_FMT: {
+      auto* format = static_cast<v4l2_format*>(argument);
+      if (format->type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      v4l2_pix_format& pix = format->fmt.pix;
+      if (request != VIDIOC_G_FMT) {
+        if (request == VIDIOC_S_FMT && (file.streaming || !file.buffers.empty())) return EBUSY;
+        const QSize size = nearestSize(int(pix.width), int(pix.height));
+        const uint32_t pixelFormat =
+            pix.pixelformat == V4L2_PIX_FMT_MJPEG ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
+        if (request == VIDIOC_S_FMT) {
+          file.width = size.width();
+          file.height = size.height();
+          file.pixelFormat = pixelFormat;
+        }
+        pix.width = uint32_t(size.width());
+        pix.height = uint32_t(size.height());
+        pix.pixelformat = pixelFormat;
+      } else {
+        pix.width = uint32_t(file.width);
+        pix.height = uint32_t(file.height);
+        pix.pixelformat = file.pixelFormat;
+      }
+      pix.field = V4L2_FIELD_NONE;
+      pix.bytesperline = pix.pixelformat == V4L2_PIX_FMT_YUYV ? pix.width * 2 : 0;
+      pix.sizeimage = pix.width * pix.height * 2;
+      pix.colorspace = V4L2_COLORSPACE_SRGB;
+      return 0;
+    }
+    case VIDIOC_REQBUFS: {
+      auto* request = static_cast<v4l2_requestbuffers*>(argument);
+      if (request->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || request->memory != V4L2_MEMORY_MMAP) return EINVAL;
+      if (file.streaming) return EBUSY;
+      if (device.streamingFd >= 0 && device.streamingFd != fd && request->count > 0) return EBUSY;
+      file.buffers.clear();
+      request->count = request->count == 0 ? 0 : std::clamp<uint32_t>(request->count, 2, 8);
+      for (uint32_t i = 0; i < request->count; ++i) {
+        file.buffers.push_back({std::make_shared<std::vector<uint8_t>>(file.imageSize())});
+      }
+      device.streamingFd = request->count ? fd : -1;
+      return 0;
+    }
+    case VIDIOC_QUERYBUF:
+    case VIDIOC_QBUF: {
+      auto* buffer = static_cast<v4l2_buffer*>(argument);
+      if (buffer->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || buffer->index >= file.buffers.size()) return EINVAL;
+      Buffer& b = file.buffers[buffer->index];
+      if (request == VIDIOC_QBUF) {
+        if (b.queued) return EINVAL;
+        b.queued = true;
+        changed_.notify_all();
+      }
+      buffer->memory = V4L2_MEMORY_MMAP;
+      buffer->m.offset = uint32_t(buffer->index * kBufferSpacing);
+      buffer->length = uint32_t(b.data->size());
+      buffer->flags = b.queued ? V4L2_BUF_FLAG_QUEUED : 0;
+      return 0;
+    }
+    case VIDIOC_DQBUF: {
+      auto* buffer = static_cast<v4l2_buffer*>(argument);
+      if (buffer->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || !file.streaming) return EINVAL;
+      if (!frameDue(file)) return EAGAIN;
+      auto it =
+          std::find_if(file.buffers.begin(), file.buffers.end(), [](const Buffer& b) { return b.queued; });
+      fillBuffer(device, file, *it);
+      it->queued = false;
+      buffer->index = uint32_t(it - file.buffers.begin());
+      buffer->bytesused = it->bytesUsed;
+      buffer->sequence = it->sequence;
+      buffer->timestamp = it->timestamp;
+      buffer->field = V4L2_FIELD_NONE;
+      buffer->flags = V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+      buffer->memory = V4L2_MEMORY_MMAP;
+      buffer->length = uint32_t(it->data->size());
+      return 0;
+    }
+    case VIDIOC_STREAMON:
+    case VIDIOC_STREAMOFF: {
+      if (*static_cast<int*>(argument) != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      if (request == VIDIOC_STREAMON) {
+        if (file.buffers.empty()) return EINVAL;
+        file.streaming = true;
+        file.nextFrame = Clock::now();
+      } else {
+        file.streaming = false;
+        for (Buffer& b : file.buffers) b.queued = false;
+      }
+      changed_.notify_all();
+      return 0;
+    }
+    case VIDIOC_QUERYCTRL: {
+      auto* query = static_cast<v4l2_queryctrl*>(argument);
+      const ControlInfo* info = controlInfo(query->id);
+      if (!info) return EINVAL;
+      std::memset(query->name, 0, sizeof(query->name));
+      copyName(query->name, sizeof(query->name), info->name);
+      query->type = V4L2_CTRL_TYPE_INTEGER;
+      query->minimum = info->minimum;
+      query->maximum = info->maximum;
+      query->step = 1;
+      query->default_value = info->defaultValue;
+      query->flags = 0;
+      return 0;
+    }
+    case VIDIOC_G_CTRL:
+    case VIDIOC_S_CTRL: {
+      auto* control = static_cast<v4l2_control*>(argument);
+      const ControlInfo* info = controlInfo(control->id);
+      if (!info) return EINVAL;
+      if (request == VIDIOC_S_CTRL) {
+        if (control->value < info->minimum || control->value > info->maximum) return ERANGE;
+        device.controls[control->id] = control->value;
+      }
+      control->value = device.controls[control->id];
+      return 0;
+    }
+    case VIDIOC_G_STD:
+      *static_cast<v4l2_std_id*>(argument) = device.standard;
+      return 0;
+    case VIDIOC_S_STD: {
+      const v4l2_std_id standard = *static_cast<v4l2_std_id*>(argument);
+      if (standard & V4L2_STD_NTSC_M) {
+        device.standard = V4L2_STD_NTSC_M;
+      } else if (standard & V4L2_STD_PAL_B) {
+        device.standard = V4L2_STD_PAL_B;
+      } else {
+        return EINVAL;
+      }
+      return 0;
+    }
+    case VIDIOC_ENUMSTD: {
+      auto* standard = static_cast<v4l2_standard*>(argument);
+      if (standard->index > 1) return EINVAL;
+      standard->id = standard->index == 0 ? V4L2_STD_NTSC_M : V4L2_STD_PAL_B;
+      copyName(standard->name, sizeof(standard->name), standard->index == 0 ? "NTSC-M" : "PAL-B");
+      return 0;
+    }
+    case VIDIOC_G_PARM:
+    case VIDIOC_S_PARM: {
+      auto* parm = static_cast<v4l2_streamparm*>(argument);
+      if (parm->type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      parm->parm.capture.capability = V4L2_CAP_TIMEPERFRAME;
+      parm->parm.capture.timeperframe = {1, uint32_t(kFramesPerSecond)};
+      return 0;
+    }
+    default:
+      return ENOTTY;
+  }
+}
+
+void EmulatedMicroscope::fillBuffer(Device& device, OpenFile& file, Buffer& buffer) {
+  if (device.base.size() != QSize(file.width, file.height) || device.baseControls != device.controls) {
+    device.base = specimen(file.width, file.height, -1);
+    device.baseControls = device.controls;
+  }
+  QImage picture = device.base.copy();
+  drawFrameCounter(picture, device.framesDelivered);
+  const PictureControls controls(device.controls);
+  std::vector<uint8_t> y;
+  std::vector<int> u, v;
+  controls.toYuv(picture, y, u, v);
+  std::vector<uint8_t>& out = *buffer.data;
+  const int w = file.width, h = file.height;
+  if (file.pixelFormat == V4L2_PIX_FMT_YUYV) {
+    for (size_t i = 0, o = 0; i + 1 < y.size(); i += 2, o += 4) {
+      out[o] = y[i];
+      out[o + 1] = clampByte((u[i] + u[i + 1]) / 2 + 128);
+      out[o + 2] = y[i + 1];
+      out[o + 3] = clampByte((v[i] + v[i + 1]) / 2 + 128);
+    }
+    buffer.bytesUsed = uint32_t(w) * h * 2;
+  } else {
+    std::vector<uint8_t> yuv(size_t(w) * h * 2);  // planar 4:2:2
+    std::copy(y.begin(), y.end(), yuv.begin());
+    uint8_t* cb = yuv.data() + size_t(w) * h;
+    uint8_t* cr = cb + size_t(w / 2) * h;
+    for (size_t i = 0; i + 1 < y.size(); i += 2) {
+      cb[i / 2] = clampByte((u[i] + u[i + 1]) / 2 + 128);
+      cr[i / 2] = clampByte((v[i] + v[i + 1]) / 2 + 128);
+    }
+    tjhandle compressor = tjInitCompress();
+    unsigned char* jpeg = out.data();
+    unsigned long size = static_cast<unsigned long>(out.size());
+    const int ok =
+        tjCompressFromYUV(compressor, yuv.data(), w, 1, h, TJSAMP_422, &jpeg, &size, 90, TJFLAG_NOREALLOC);
+    tjDestroy(compressor);
+    buffer.bytesUsed = ok == 0 ? uint32_t(size) : 0;
+  }
+  const auto now =
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+  buffer.timestamp = {time_t(now / 1'000'000), suseconds_t(now % 1'000'000)};
+  buffer.sequence = file.sequence++;
+  ++device.framesDelivered;
+  file.nextFrame += kFrameInterval;
+  if (file.nextFrame < Clock::now() - 2 * kFrameInterval) file.nextFrame = Clock::now();
+}
+
+QImage EmulatedMicroscope::specimen(int width, int height, int frame) {
+  QImage image(width, height, QImage::Format_RGB888);
+  const double sx = width / 640.0;
+  const double sy = height / 480.0;
+  QPainter p(&image);
+  QRadialGradient light(QPointF(width / 2.0, height / 2.0), std::hypot(width, height) / 1.6);
+  light.setColorAt(0, QColor(236, 232, 220));
+  light.setColorAt(1, QColor(176, 170, 156));
+  p.fillRect(image.rect(), light);
+  p.setRenderHint(QPainter::Antialiasing);
+
+  // Round particles of the specimen.
+  const struct {
+    double x, y, r;
+  } particles[] = {{160, 130, 40}, {470, 360, 25}, {300, 392, 15}, {540, 110, 32}};
+  for (const auto& particle : particles) {
+    p.setPen(QPen(QColor(92, 64, 48), 2 * sx));
+    p.setBrush(QColor(168, 120, 88, 150));
+    p.drawEllipse(QPointF(particle.x * sx, particle.y * sy), particle.r * sx, particle.r * sx);
+  }
+
+  // The stage micrometer: 0.01 mm ticks 6.4 pixels apart at 640 pixels of width.
+  const double pitch = 6.4 * sx;
+  const double x0 = 64 * sx;
+  const double baseline = 240 * sy;
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(QColor(20, 20, 24), std::max(1.0, sx)));
+  p.drawLine(QPointF(x0, baseline), QPointF(x0 + 80 * pitch, baseline));
+  QFont font("DejaVu Sans");
+  font.setPixelSize(std::max(8, int(12 * sy)));
+  p.setFont(font);
+  for (int tick = 0; tick <= 80; ++tick) {
+    const double x = x0 + tick * pitch;
+    const double length = (tick % 10 == 0 ? 28 : tick % 5 == 0 ? 18 : 10) * sy;
+    p.drawLine(QPointF(x, baseline), QPointF(x, baseline - length));
+    if (tick % 10 == 0) {
+      p.drawText(QRectF(x - 20 * sx, baseline - 48 * sy, 40 * sx, 16 * sy), Qt::AlignCenter,
+                 tick == 0 ? QString("0") : QString::number(tick / 100.0, 'f', 1));
+    }
+  }
+  p.drawText(QPointF(x0 + 80 * pitch + 8 * sx, baseline + 4 * sy), "mm");
+  p.end();
+  if (frame >= 0) drawFrameCounter(image, frame);
+  return image;
+}
+
+}  // namespace lumo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "DeviceAccess.h"
+#include "DeviceDirectory.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace lumo {
+
+// A USB microscope that exists only in software, standing behind both device seams: it lists itself as
+// a video4linux node of USB device 14c3:2301 with a snapshot button and answers the V4L2 calls of a
+// capture driver (YUYV and MJPEG at 320x240, 640x480, 720x480, 720x576; brightness, contrast, saturation,
+// hue, sharpness and gamma; NTSC M and PAL B) with a synthetic stage micrometer: 0.01 mm ticks, a longer
+// tick every 0.1 mm, the 0.1 mm divisions 64 pixels apart at 640 pixels of width and in proportion at other
+// widths, a few round particles and a moving frame counter. Tests and the user (LUMOSCOPE_EMULATED_CAMERA=1)
+// run the real capture code on it; tests also plug, unplug and press its button.
+class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
+ public:
+  static constexpr uint16_t kVendorId = 0x14c3;
+  static constexpr uint16_t kProductId = 0x2301;
+  static constexpr int kFramesPerSecond = 30;
+
+  // Starts with one microscope plugged in.
+  EmulatedMicroscope();
+  ~EmulatedMicroscope() override;
+
+  // Adds another device (plugged in) and returns its index; the first microscope is index 0.
+  int addDevice(uint16_t vendorId, uint16_t productId, const QString& cardName, bool withButton);
+  void unplug(int index);
+  void plug(int index);
+  bool isPlugged(int index) const;
+  // Presses the device's snapshot button once.
+  void pressButton(int index);
+  // True once per press since the last call, for the button node `buttonNode`.
+  bool takeButtonPress(const QString& buttonNode);
+  // Frames delivered by the device so far.
+  int framesDelivered(int index) const;
+
+  // DeviceDirectory
+  std::vector<VideoDeviceNode> list() override;
+  void setChangeHandler(std::function<void()> handler) override;
+
+  // DeviceAccess
+  int open(const QString& path) override;
+  int close(int fd) override;
+  int ioctl(int fd, unsigned long request, void* argument) override;
+  void* mmap(int fd, size_t length, int64_t offset) override;
+  int munmap(void* address, size_t length) override;
+  int poll(int fd, int timeoutMs) override;
+
+  // The picture the device shows at this size with default controls and frame counter `frame`, in
+  // RGB; what the capture path must reproduce.
+  static QImage specimen(int width, int height, int frame);
+
+ private:
+  struct Device;
+  struct OpenFile;
+  struct Buffer;
+
+  using Clock = std::chrono::steady_clock;
+
+  void notifyChange();
+  OpenFile* fileOf(int fd);
+  int fail(int error);
+  int handleIoctl(OpenFile& file, Device& device, unsigned long request, void* argument);
+  void fillBuffer(Device& device, OpenFile& file, Buffer& buffer);
+  bool frameDue(const OpenFile& file) const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::unique_ptr<Device>> devices_;
+  std::map<int, std::unique_ptr<OpenFile>> files_;
+  std::map<const void*, std::shared_ptr<std::vector<uint8_t>>> mappings_;
+  int nextFd_ = 1000;
+  std::function<void()> changeHandler_;
+  QObject context_;  // delivers change notifications on the owner's thread
+};
+
+}  // namespace lumo
