@@ -568,19 +568,19 @@ void EmulatedMicroscope::fillBuffer(Device& device, OpenFile& file, Buffer& buff
     }
     buffer.bytesUsed = uint32_t(w) * h * 2;
   } else {
-    std::vector<uint8_t> yuv(size_t(w) * h * 2);  // planar 4:2:2
-    std::copy(y.begin(), y.end(), yuv.begin());
-    uint8_t* cb = yuv.data() + size_t(w) * h;
-    uint8_t* cr = cb + size_t(w / 2) * h;
-    for (size_t i = 0; i + 1 < y.size(); i += 2) {
-      cb[i / 2] = clampByte((u[i] + u[i + 1]) / 2 + 128);
-      cr[i / 2] = clampByte((v[i] + v[i + 1]) / 2 + 128);
+    // JPEG carries full-range colour: back to RGB, then compressed the way a camera's encoder would.
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < y.size(); ++i) {
+      const double luma = 1.164383 * (y[i] - 16);
+      rgb[i * 3] = clampByte(int(std::lround(luma + 1.596027 * v[i])));
+      rgb[i * 3 + 1] = clampByte(int(std::lround(luma - 0.391762 * u[i] - 0.812968 * v[i])));
+      rgb[i * 3 + 2] = clampByte(int(std::lround(luma + 2.017232 * u[i])));
     }
     tjhandle compressor = tjInitCompress();
     unsigned char* jpeg = out.data();
     unsigned long size = static_cast<unsigned long>(out.size());
-    const int ok =
-        tjCompressFromYUV(compressor, yuv.data(), w, 1, h, TJSAMP_422, &jpeg, &size, 90, TJFLAG_NOREALLOC);
+    const int ok = tjCompress2(compressor, rgb.data(), w, w * 3, h, TJPF_RGB, &jpeg, &size, TJSAMP_422, 90,
+                               TJFLAG_NOREALLOC);
     tjDestroy(compressor);
     buffer.bytesUsed = ok == 0 ? uint32_t(size) : 0;
   }

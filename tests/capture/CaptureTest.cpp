@@ -1,0 +1,215 @@
+#include "CSkinButton.h"
+#include "CapConfigFile.h"
+#include "CaptureTestSupport.h"
+#include "DeviceTable.h"
+#include "FrameConverter.h"
+#include "MainCommands.h"
+
+#include <QTest>
+
+#include <linux/videodev2.h>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+using test::EmulatedProgram;
+
+bool cameraButtonsEnabled(const CViewerDlg& dialog) {
+  return dialog.button(CMD_TAKE_PICTURE)->isEnabled();
+}
+
+// Mean absolute difference per channel between a frame-format frame and an RGB picture.
+double meanDifference(const FrameBuffer::Copy& frame, const QImage& rgb) {
+  const int w = frame.header.width, h = frame.header.height;
+  double sum = 0;
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* bgr = frame.pixels.data() + size_t(h - 1 - y) * w * 3;
+    const uint8_t* expected = rgb.constScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(bgr[x * 3 + c]) - int(expected[x * 3 + 2 - c]));
+    }
+  }
+  return sum / (double(w) * h * 3);
+}
+
+TEST(CaptureFlow, StartsLiveAt640x480WithFramesInTheFrameFormat) {
+  EmulatedProgram program;
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(dialog.isCameraConnected());
+  EXPECT_TRUE(program.graph().isRunning());
+  EXPECT_TRUE(cameraButtonsEnabled(dialog));
+  EXPECT_TRUE(dialog.button(CMD_PREVIEW)->IsOn());
+  EXPECT_EQ(program.graph().noCameraText(), "");
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+
+  const FrameBuffer::Copy frame = frameBuffer().copy();
+  EXPECT_EQ(frame.header.size, 40u);
+  EXPECT_EQ(frame.header.bitCount, 24);
+  EXPECT_EQ(frame.header.planes, 1);
+  EXPECT_EQ(frame.header.compression, 0u);
+  EXPECT_EQ(frame.header.sizeImage, 640u * 480 * 3);
+  ASSERT_EQ(frame.pixels.size(), 640u * 480 * 3);
+  // The picture the camera shows, upside up after the bottom-up rows (the counter region differs).
+  EXPECT_LT(meanDifference(frame, EmulatedMicroscope::specimen(640, 480, -1)), 6.0);
+  QTRY_VERIFY(program.graph().pipeline().latest() != nullptr);
+}
+
+TEST(CaptureFlow, UnplugShowsTheNoticeAndReplugComesBackLive) {
+  EmulatedProgram program;
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+  program.microscope.unplug(0);
+  QTRY_VERIFY(!dialog.isCameraConnected());
+  EXPECT_FALSE(cameraButtonsEnabled(dialog));
+  EXPECT_EQ(program.graph().noCameraText(), "Please connect Wireless Digital Microscope");
+
+  program.microscope.plug(0);
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  EXPECT_TRUE(cameraButtonsEnabled(dialog));
+  const int delivered = program.microscope.framesDelivered(0);
+  QTRY_VERIFY(program.microscope.framesDelivered(0) > delivered + 3);
+}
+
+TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
+  EmulatedProgram program;
+  program.microscope.unplug(0);
+  const int webcam = program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
+  CViewerDlg& dialog = program.start();
+  EXPECT_FALSE(dialog.isCameraConnected()) << "a webcam is never started";
+  EXPECT_EQ(program.microscope.framesDelivered(webcam), 0);
+
+  program.microscope.plug(0);
+  const int second = program.microscope.addDevice(EmulatedMicroscope::kVendorId,
+                                                  EmulatedMicroscope::kProductId, "Second microscope", true);
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  const DeviceTable& table = program.graph().devices();
+  ASSERT_NE(table.current(), nullptr);
+  EXPECT_EQ(table.current()->friendlyName, "Lumoscope emulated microscope") << "the first one in order";
+
+  program.graph().select(2);  // slots: microscope, webcam, second microscope
+  EXPECT_EQ(table.current()->friendlyName, "Second microscope");
+  program.microscope.unplug(0);
+  program.microscope.plug(0);
+  QTest::qWait(1500);  // the re-check after the device change
+  ASSERT_TRUE(dialog.isCameraConnected());
+  EXPECT_EQ(table.current()->friendlyName, "Second microscope");
+  const int delivered = program.microscope.framesDelivered(second);
+  QTRY_VERIFY(program.microscope.framesDelivered(second) > delivered);
+}
+
+TEST(CaptureFlow, F12RemembersTheResolutionAndTheNextStartUsesIt) {
+  EmulatedProgram program;
+  CViewerDlg& dialog = program.start();
+  EXPECT_FALSE(QFile::exists(program.paths.capConfigFile()));
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+
+  QTest::keyClick(&dialog, Qt::Key_F12);
+  EXPECT_EQ(dialog.captureSize(), QSize(720, 480));
+  const auto stored = readCapConfig(program.paths.capConfigFile());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bmi.width, 720);
+  EXPECT_EQ(stored->bmi.height, 480);
+  EXPECT_EQ(stored->bmi.sizeImage, 720u * 480 * 2);
+  EXPECT_EQ(stored->bitRate, 30u * 720 * 480 * 2 * 8);
+  ASSERT_TRUE(test::waitForFrame(720, 480));
+
+  // Windowed, a 720 x 480 stream shows its left 640 columns at their own scale.
+  QTRY_VERIFY(program.graph().pipeline().latest() && program.graph().pipeline().latest()->width() == 640);
+  QTest::qWait(100);
+  const QImage shown = *program.graph().pipeline().latest();
+  const FrameBuffer::Copy frame = frameBuffer().copy();
+  for (int x : {0, 300, 639}) {
+    const uint8_t* bgr = frame.pixels.data() + size_t(480 - 1 - 240) * 720 * 3 + x * 3;
+    const QColor pixel = shown.pixelColor(x, 240);
+    EXPECT_NEAR(pixel.blue(), bgr[0], 40) << x;
+    EXPECT_NEAR(pixel.red(), bgr[2], 40) << x;
+  }
+
+  CViewerDlg& again = program.restart();
+  EXPECT_EQ(again.captureSize(), QSize(720, 480));
+  QTest::keyClick(&again, Qt::Key_F11);
+  EXPECT_EQ(readCapConfig(program.paths.capConfigFile())->bmi.width, 640);
+  EXPECT_TRUE(test::waitForFrame(640, 480));
+}
+
+TEST(CaptureFlow, AGarbageOrUnofferedFormatFallsBackToTheDefault) {
+  EmulatedProgram program;
+  for (const QByteArray& stored : {test::randomBytes(5, 88), headerFor(V4L2_PIX_FMT_YUYV, 1000, 10).toBytes(),
+                                   headerFor(V4L2_PIX_FMT_RGB24, 640, 480).toBytes()}) {
+    test::writeFile(program.paths.capConfigFile(), stored);
+    CViewerDlg& dialog = program.restart();
+    EXPECT_TRUE(dialog.isCameraConnected());
+    EXPECT_EQ(dialog.captureSize(), QSize(640, 480));
+  }
+}
+
+TEST(CaptureFlow, MotionJpegFramesAreDecodedStraightIntoTheFrame) {
+  EmulatedProgram program;
+  writeCapConfig(program.paths.capConfigFile(), headerFor(V4L2_PIX_FMT_MJPEG, 320, 240));
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(dialog.isCameraConnected());
+  EXPECT_EQ(program.graph().captureFormat().pixelFormat, uint32_t(V4L2_PIX_FMT_MJPEG));
+  ASSERT_TRUE(test::waitForFrame(320, 240));
+  EXPECT_LT(meanDifference(frameBuffer().copy(), EmulatedMicroscope::specimen(320, 240, -1)), 8.0);
+}
+
+TEST(DeviceTable, TakesTenDevicesChoosesTheFirstMatchAndIgnoresTheRest) {
+  std::vector<DeviceTable::Candidate> found;
+  for (int i = 0; i < 11; ++i) {
+    const bool microscope = i == 3 || i == 5 || i == 10;
+    found.push_back({{QString("/dev/video%1").arg(i),
+                      QString("/sys/v%1").arg(i),
+                      uint16_t(microscope ? 0x14c3 : 0x046d),
+                      uint16_t(microscope ? 0x2301 : 0x0825),
+                      {}},
+                     QString("camera %1").arg(i)});
+  }
+  DeviceTable table;
+  EXPECT_EQ(table.enumerate(found), DeviceTable::Choice::Chosen);
+  EXPECT_EQ(table.currentIndex(), 3);
+  EXPECT_EQ(table.allSlots()[5].matchIndex, 0);
+  EXPECT_EQ(table.allSlots()[4].matchIndex, -1);
+  EXPECT_EQ(table.allSlots()[9].friendlyName, "camera 9");
+
+  ASSERT_TRUE(table.select(5));
+  found.erase(found.begin());  // device 0 goes away: the selected one moves to slot 4
+  EXPECT_EQ(table.enumerate(found), DeviceTable::Choice::CarriedOver);
+  EXPECT_EQ(table.current()->friendlyName, "camera 5");
+
+  found.erase(found.begin() + 4);  // the selected one goes away too
+  EXPECT_EQ(table.enumerate(found), DeviceTable::Choice::Chosen);
+  EXPECT_EQ(table.current()->friendlyName, "camera 3");
+  EXPECT_EQ(DeviceTable::matchIndexOf("usb#VID_14C3&PID_2301#/sys/x"), 0);
+}
+
+TEST(FrameConverter, YuyvBecomesBottomUpBlueGreenRed) {
+  // Two rows of two pixels: white and black on top, pure red-ish chroma below.
+  const uint8_t yuyv[] = {235, 128, 16, 128,   // top: white, black
+                          81,  90,  81, 240};  // bottom: BT.601 red
+  uint8_t frame[2 * 2 * 3];
+  convertYuyvToFrame(yuyv, 2, 2, 4, frame);
+  // Bottom-up: the first stored row is the bottom row (red).
+  EXPECT_NEAR(frame[2], 255, 2);
+  EXPECT_NEAR(frame[1], 0, 2);
+  EXPECT_NEAR(frame[0], 0, 2);
+  // The top row last: white then black.
+  EXPECT_EQ(frame[6], 255);
+  EXPECT_EQ(frame[7], 255);
+  EXPECT_EQ(frame[8], 255);
+  EXPECT_EQ(frame[9], 0);
+  EXPECT_EQ(frame[11], 0);
+}
+
+TEST(FrameConverter, DamagedJpegIsRefused) {
+  MjpegDecoder decoder;
+  std::vector<uint8_t> frame(64 * 48 * 3);
+  const QByteArray garbage = test::randomBytes(3, 2000);
+  EXPECT_FALSE(decoder.decode(reinterpret_cast<const uint8_t*>(garbage.constData()), size_t(garbage.size()),
+                              64, 48, frame.data()));
+  EXPECT_FALSE(decoder.decode(nullptr, 0, 64, 48, frame.data()));
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "CCaptureGraph.h"
+#include "CViewerDlg.h"
+#include "EmulatedMicroscope.h"
+#include "Frame.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+
+#include <memory>
+
+namespace lumo::test {
+
+// A main window on a scratch program folder, running on an emulated microscope.
+struct EmulatedProgram {
+  AppPaths paths;
+  EmulatedMicroscope microscope;
+  std::unique_ptr<CViewerDlg> dialog;
+
+  EmulatedProgram() {
+    paths.programFolder = freshFolder("program");
+    paths.documentsFolder = freshFolder("documents");
+    RegistryStore::currentUser().deleteKey(kRegistryRoot);
+    RegistryStore::currentUser().setDword(kLanguageKey, "sys_date", 0);
+  }
+  ~EmulatedProgram() { dialog.reset(); }
+
+  CViewerDlg& start() {
+    dialog = std::make_unique<CViewerDlg>(paths, CameraDevices{&microscope, &microscope});
+    dialog->initDialog();
+    dialog->show();
+    return *dialog;
+  }
+  // Stops the program and starts it again on the same folders and devices.
+  CViewerDlg& restart() {
+    dialog.reset();
+    return start();
+  }
+  CCaptureGraph& graph() const { return *dialog->preview(); }
+};
+
+// Waits until the capture thread has stored a frame of this size in the frame buffer.
+inline bool waitForFrame(int width, int height, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    const FrameBuffer::Copy copy = frameBuffer().copy();
+    if (copy.header.width == width && copy.header.height == height && !copy.pixels.empty()) return true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return false;
+}
+
+}  // namespace lumo::test
