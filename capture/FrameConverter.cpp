@@ -1,65 +1,31 @@
 #include "FrameConverter.h"
 
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace lumo {
 namespace {
 
-// BT.601 video-range coefficients in 16.16 fixed point, folded into tables once.
-struct YuvTables {
-  std::array<int32_t, 256> y{};
-  std::array<int32_t, 256> vr{};
-  std::array<int32_t, 256> ub{};
-  std::array<int32_t, 256> ug{};
-  std::array<int32_t, 256> vg{};
-  // Saturates (value >> 16) to 0..255; every sum of the tables above lies within -384..639.
-  std::array<uint8_t, 1024> clamp{};
-
-  YuvTables() {
-    for (int i = 0; i < 256; ++i) {
-      y[i] = int32_t(1.164383 * 65536 * (i - 16) + 32768);
-      vr[i] = int32_t(1.596027 * 65536 * (i - 128));
-      ub[i] = int32_t(2.017232 * 65536 * (i - 128));
-      ug[i] = int32_t(-0.391762 * 65536 * (i - 128));
-      vg[i] = int32_t(-0.812968 * 65536 * (i - 128));
-    }
-    for (int i = 0; i < 1024; ++i) clamp[i] = uint8_t(std::clamp(i - 384, 0, 255));
-  }
-};
-
-const YuvTables& tables() {
-  static const YuvTables t;
-  return t;
-}
-
-inline uint8_t clamped(const YuvTables& t, int32_t value) {
-  return t.clamp[(value >> 16) + 384];
-}
+// Rows converted per strip: the intermediate 32-bit strip stays in the cache.
+constexpr int kStripRows = 16;
 
 }  // namespace
 
 void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame) {
-  const YuvTables& t = tables();
+  thread_local std::vector<uint8_t> strip;
+  const int stripStride = width * 4;
+  strip.resize(size_t(stripStride) * kStripRows);
   const size_t rowBytes = size_t(width) * 3;
-  for (int row = 0; row < height; ++row) {
-    const uint8_t* in = yuyv + size_t(row) * stride;
-    uint8_t* out = frame + size_t(height - 1 - row) * rowBytes;
-    for (int x = 0; x + 1 < width; x += 2, in += 4, out += 6) {
-      const int32_t r = t.vr[in[3]];
-      const int32_t g = t.ug[in[1]] + t.vg[in[3]];
-      const int32_t b = t.ub[in[1]];
-      const int32_t y0 = t.y[in[0]];
-      const int32_t y1 = t.y[in[2]];
-      out[0] = clamped(t, y0 + b);
-      out[1] = clamped(t, y0 + g);
-      out[2] = clamped(t, y0 + r);
-      out[3] = clamped(t, y1 + b);
-      out[4] = clamped(t, y1 + g);
-      out[5] = clamped(t, y1 + r);
-    }
+  for (int top = 0; top < height; top += kStripRows) {
+    const int rows = std::min(kStripRows, height - top);
+    libyuv::YUY2ToARGB(yuyv + size_t(top) * stride, int(stride), strip.data(), stripStride, width, rows);
+    // A negative height reads the strip upside down: its rows land bottom-up in the frame.
+    libyuv::ARGBToRGB24(strip.data(), stripStride, frame + size_t(height - top - rows) * rowBytes, int(rowBytes),
+                        width, -rows);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QPainter>
 
+#include <libyuv/convert_argb.h>
+
 namespace lumo {
 
 FrameReadyEvent::FrameReadyEvent(int copy) : QEvent(QEvent::Type(WM_FRAME_READY)), copyThisFrame(copy) {}
@@ -49,15 +51,12 @@ QSize FramePipeline::destinationSize(QSize frame, QSize client, bool windowed) {
 void FramePipeline::render(const FrameView& frame, QSize destination, QImage& target) {
   const int rowBytes = frame.width * 3;
   if (frame.height == destination.height() && frame.width == destination.width()) {
-    // Same scale: convert rows, bottom-up blue-green-red to top-down RGB32, cut to the target's width.
+    // Same scale: bottom-up blue-green-red rows to top-down RGB32 (a negative height flips), cut to the
+    // target's width.
     const int columns = std::min(frame.width, target.width());
     const int rows = std::min(frame.height, target.height());
-    for (int y = 0; y < rows; ++y) {
-      const uint8_t* in = frame.pixels + size_t(frame.height - 1 - y) * rowBytes;
-      auto* out = reinterpret_cast<uint32_t*>(target.scanLine(y));
-      for (int x = 0; x < columns; ++x, in += 3)
-        out[x] = 0xFF000000u | (uint32_t(in[2]) << 16) | (in[1] << 8) | in[0];
-    }
+    libyuv::RGB24ToARGB(frame.pixels + size_t(frame.height - rows) * rowBytes, rowBytes, target.bits(),
+                        int(target.bytesPerLine()), columns, -rows);
     return;
   }
   // Scaled: draw the frame's rows upside down through a view on its pixels.

@@ -1,0 +1,132 @@
+// Per-frame costs of the capture path, reported as ratios to a baseline measured in the same loop:
+// x_memcpy = time / (memcpy of the output frame); x_plain_decode = MJPEG into the frame / plain decode.
+#include "EmulatedMicroscope.h"
+#include "FrameConverter.h"
+#include "FramePipeline.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+std::vector<uint8_t> yuyvPicture(int w, int h) {
+  const QImage rgb = lumo::EmulatedMicroscope::specimen(w, h, 1);
+  std::vector<uint8_t> yuyv(size_t(w) * h * 2);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* in = rgb.constScanLine(y);
+    for (int x = 0; x < w; ++x) {
+      const int r = in[x * 3], g = in[x * 3 + 1], b = in[x * 3 + 2];
+      yuyv[(size_t(y) * w + x) * 2] = uint8_t((66 * r + 129 * g + 25 * b + 128) / 256 + 16);
+      yuyv[(size_t(y) * w + x) * 2 + 1] = uint8_t(x % 2 ? (112 * r - 94 * g - 18 * b) / 256 + 128
+                                                         : (-38 * r - 74 * g + 112 * b) / 256 + 128);
+    }
+  }
+  return yuyv;
+}
+
+std::vector<uint8_t> jpegPicture(int w, int h) {
+  const QImage rgb = lumo::EmulatedMicroscope::specimen(w, h, 1);
+  tjhandle compressor = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  tjCompress2(compressor, rgb.constBits(), w, int(rgb.bytesPerLine()), h, TJPF_RGB, &jpeg, &size, TJSAMP_422, 90, 0);
+  std::vector<uint8_t> out(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(compressor);
+  return out;
+}
+
+// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
+template <typename Op, typename Baseline>
+void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
+  double opTime = 0, baseTime = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    op();
+    const auto t1 = Clock::now();
+    baseline();
+    const auto t2 = Clock::now();
+    opTime += seconds(t0, t1);
+    baseTime += seconds(t1, t2);
+    state.SetIterationTime(seconds(t0, t1));
+  }
+  state.counters[counter] = opTime / baseTime;
+}
+
+void BM_YuyvToFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const std::vector<uint8_t> yuyv = yuyvPicture(w, h);
+  std::vector<uint8_t> frame(size_t(w) * h * 3), copy(frame.size());
+  measure(
+      state, "x_memcpy", [&] { lumo::convertYuyvToFrame(yuyv.data(), w, h, size_t(w) * 2, frame.data()); },
+      [&] {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
+}
+
+void BM_MjpegToFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const std::vector<uint8_t> jpeg = jpegPicture(w, h);
+  std::vector<uint8_t> frame(size_t(w) * h * 3), plain(frame.size());
+  lumo::MjpegDecoder decoder;
+  tjhandle handle = tjInitDecompress();
+  measure(
+      state, "x_plain_decode", [&] { decoder.decode(jpeg.data(), jpeg.size(), w, h, frame.data()); },
+      [&] { tjDecompress2(handle, jpeg.data(), jpeg.size(), plain.data(), w, w * 3, h, TJPF_BGR, 0); });
+  tjDestroy(handle);
+}
+
+void BM_MjpegToFrameVsMemcpy(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const std::vector<uint8_t> jpeg = jpegPicture(w, h);
+  std::vector<uint8_t> frame(size_t(w) * h * 3), copy(frame.size());
+  lumo::MjpegDecoder decoder;
+  measure(
+      state, "x_memcpy", [&] { decoder.decode(jpeg.data(), jpeg.size(), w, h, frame.data()); },
+      [&] {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
+}
+
+// The whole per-frame pipeline with no effects and no shapes: still bookkeeping, frame buffer copy and
+// the preview picture.
+void BM_Pipeline(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  std::vector<uint8_t> frame(size_t(w) * h * 3, 90), copy(frame.size());
+  lumo::FramePipeline pipeline;
+  pipeline.setView(QSize(w, h), true, 1, 1);
+  measure(
+      state, "x_memcpy", [&] { pipeline.process(frame.data(), w, h, 0); },
+      [&] {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
+}
+
+}  // namespace
+
+BENCHMARK(BM_YuyvToFrame)->Args({640, 480})->Args({1280, 720})->UseManualTime();
+BENCHMARK(BM_MjpegToFrame)->Args({640, 480})->Args({1280, 720})->UseManualTime();
+BENCHMARK(BM_MjpegToFrameVsMemcpy)->Args({640, 480})->Args({1280, 720})->UseManualTime();
+BENCHMARK(BM_Pipeline)->Args({640, 480})->Args({1280, 720})->UseManualTime();
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
