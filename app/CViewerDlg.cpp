@@ -12,6 +12,7 @@
 #include "MainCommands.h"
 #include "MessageBox.h"
 #include "Resources.h"
+#include "SleepWatcher.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -120,6 +121,7 @@ void CViewerDlg::initDialog() {
   preview_->setCapConfigPath(paths_.capConfigFile());
   preview_->pipeline().setStillTarget(this);
   connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::recheck);
+  connect(new SleepWatcher(this), &SleepWatcher::resumed, this, &CViewerDlg::recheck);
   if (devices_.directory)
     devices_.directory->setChangeHandler([this] { timers_.start(TIMER_RECONNECT, 1000); });
   recheck();
