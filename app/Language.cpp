@@ -15,16 +15,16 @@ struct LanguageEntry {
 };
 
 constexpr LanguageEntry kLanguages[] = {
-    {1, "Arabic1256.ini", "Qorvel-EN.CHM"},      {6, "Danish1252.ini", "Qorvel-EN.CHM"},
-    {7, "German1252.ini", "Qorvel-EN.CHM"},      {10, "Spanish1252.ini", "Qorvel-EN.CHM"},
-    {11, "Finnish1252.ini", "Qorvel-EN.CHM"},    {12, "French1252.ini", "Qorvel-EN.CHM"},
-    {13, "Hebrew1255.ini", "Qorvel-EN.CHM"},     {16, "Italian1252.ini", "Qorvel-EN.CHM"},
-    {17, "Japanese932.ini", "Qorvel-EN.CHM"},    {18, "Korean949.ini", "Qorvel-EN.CHM"},
-    {19, "Dutch1252.ini", "Qorvel-EN.CHM"},      {20, "Norwegian1252.ini", "Qorvel-EN.CHM"},
-    {21, "Polish1250.ini", "Qorvel-EN.CHM"},     {22, "Portuguese1252.ini", "Qorvel-EN.CHM"},
-    {25, "Russian1251.ini", "Qorvel-EN.CHM"},    {29, "Swedish1252.ini", "Qorvel-EN.CHM"},
-    {30, "Thai874.ini", "Qorvel-EN.CHM"},        {31, "Turkish1254.ini", "Qorvel-TUR.CHM"},
-    {42, "Vietnamese1258.ini", "Qorvel-EN.CHM"},
+    {1, "Arabic1256.ini", "Qorvel-EN.html"},      {6, "Danish1252.ini", "Qorvel-EN.html"},
+    {7, "German1252.ini", "Qorvel-EN.html"},      {10, "Spanish1252.ini", "Qorvel-EN.html"},
+    {11, "Finnish1252.ini", "Qorvel-EN.html"},    {12, "French1252.ini", "Qorvel-EN.html"},
+    {13, "Hebrew1255.ini", "Qorvel-EN.html"},     {16, "Italian1252.ini", "Qorvel-EN.html"},
+    {17, "Japanese932.ini", "Qorvel-EN.html"},    {18, "Korean949.ini", "Qorvel-EN.html"},
+    {19, "Dutch1252.ini", "Qorvel-EN.html"},      {20, "Norwegian1252.ini", "Qorvel-EN.html"},
+    {21, "Polish1250.ini", "Qorvel-EN.html"},     {22, "Portuguese1252.ini", "Qorvel-EN.html"},
+    {25, "Russian1251.ini", "Qorvel-EN.html"},    {29, "Swedish1252.ini", "Qorvel-EN.html"},
+    {30, "Thai874.ini", "Qorvel-EN.html"},        {31, "Turkish1254.ini", "Qorvel-TUR.html"},
+    {42, "Vietnamese1258.ini", "Qorvel-EN.html"},
 };
 
 constexpr uint16_t kChinese = 4;
@@ -38,12 +38,12 @@ LanguageFiles languageFilesFor(uint16_t primary, uint16_t sub, const QString& pr
     return LanguageFiles{programFolder + '/' + file, programFolder + '/' + help};
   };
   if (primary == kChinese) {
-    return inFolder(sub == kSubTraditional ? "Chinese950.ini" : "Chinese936.ini", "Qorvel-CH.CHM");
+    return inFolder(sub == kSubTraditional ? "Chinese950.ini" : "Chinese936.ini", "Qorvel-CH.html");
   }
   for (const LanguageEntry& entry : kLanguages) {
     if (entry.primary == primary) return inFolder(entry.file, entry.help);
   }
-  return inFolder("English1252.ini", "Qorvel-EN.CHM");
+  return inFolder("English1252.ini", "Qorvel-EN.html");
 }
 
 Language& Language::current() {

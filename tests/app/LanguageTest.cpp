@@ -24,11 +24,11 @@ TEST_F(LanguageTest, SelectionFollowsTheLanguageTable) {
     const char* help;
   };
   for (const Case& c :
-       {Case{4, 1, "Chinese950.ini", "Qorvel-CH.CHM"}, Case{4, 2, "Chinese936.ini", "Qorvel-CH.CHM"},
-        Case{4, 0, "Chinese936.ini", "Qorvel-CH.CHM"}, Case{7, 1, "German1252.ini", "Qorvel-EN.CHM"},
-        Case{31, 0, "Turkish1254.ini", "Qorvel-TUR.CHM"}, Case{9, 1, "English1252.ini", "Qorvel-EN.CHM"},
-        Case{1, 0, "Arabic1256.ini", "Qorvel-EN.CHM"}, Case{42, 0, "Vietnamese1258.ini", "Qorvel-EN.CHM"},
-        Case{99, 0, "English1252.ini", "Qorvel-EN.CHM"}}) {
+       {Case{4, 1, "Chinese950.ini", "Qorvel-CH.html"}, Case{4, 2, "Chinese936.ini", "Qorvel-CH.html"},
+        Case{4, 0, "Chinese936.ini", "Qorvel-CH.html"}, Case{7, 1, "German1252.ini", "Qorvel-EN.html"},
+        Case{31, 0, "Turkish1254.ini", "Qorvel-TUR.html"}, Case{9, 1, "English1252.ini", "Qorvel-EN.html"},
+        Case{1, 0, "Arabic1256.ini", "Qorvel-EN.html"}, Case{42, 0, "Vietnamese1258.ini", "Qorvel-EN.html"},
+        Case{99, 0, "English1252.ini", "Qorvel-EN.html"}}) {
     const LanguageFiles files = languageFilesFor(c.primary, c.sub, folder);
     EXPECT_EQ(files.languageFile, folder + "/" + c.file) << c.primary;
     EXPECT_EQ(files.helpFile, folder + "/" + c.help) << c.primary;
@@ -66,7 +66,7 @@ TEST_F(LanguageTest, StartupUsesTheStoredChoiceElseTheSystemLanguage) {
   UserSettings settings;
   language.selectAtStartup(settings, folder);
   EXPECT_EQ(language.languageFile(), folder + "/Turkish1254.ini");
-  EXPECT_EQ(language.helpFile(), folder + "/Qorvel-TUR.CHM");
+  EXPECT_EQ(language.helpFile(), folder + "/Qorvel-TUR.html");
 
   setenv("LC_ALL", "zh_TW.UTF-8", 1);
   language.selectAtStartup(settings, folder);
