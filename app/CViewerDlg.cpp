@@ -1,22 +1,27 @@
 #include "CViewerDlg.h"
 
 #include "CAboutDlg.h"
+#include "CCalibrationDlg.h"
 #include "CCaptureGraph.h"
+#include "CMenuXP.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
+#include "Guides.h"
 #include "Language.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "OverlayRenderer.h"
 #include "Resources.h"
 #include "SleepWatcher.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
@@ -76,13 +81,15 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
       paths_(paths),
       settings_(SettingsStore::instance()),
       timers_(this),
-      devices_(devices) {
+      devices_(devices),
+      measurement_(liveShapes(), settings_.values) {
   setObjectName("CViewerDlg");
   setWindowIcon(iconResource(128));
   setWindowTitle("Lumoscope");
   settings_.read(Setting::FontSize);
   fontSize_ = settings_.values.fontSize;
   measureFont_ = readFontFile(paths_.measureFontFile()).value_or(LogFont{});
+  measurement_.labelFont = measureFont_;
 }
 
 CViewerDlg::~CViewerDlg() {
@@ -99,6 +106,7 @@ void CViewerDlg::initDialog() {
   settings_.read(Setting::SubLanIdd);
   Language::current().selectAtStartup(settings_.values, paths_.programFolder);
   settings_.readDrawingSettings();
+  measurement_.labelColor = settings_.values.measureTxtColor;
   buildLayout();
   magnificationField_->setText("60.0");
 
@@ -120,6 +128,11 @@ void CViewerDlg::initDialog() {
   preview_->setDevices(devices_.directory, devices_.access);
   preview_->setCapConfigPath(paths_.capConfigFile());
   preview_->pipeline().setStillTarget(this);
+  auto renderer = std::make_shared<OverlayRenderer>();  // used by the capture thread alone
+  preview_->pipeline().setOverlay([renderer](QPainter& painter, double sx, double sy) {
+    renderer->drawPreview(painter, QSize(painter.device()->width(), painter.device()->height()), sx, sy);
+  });
+  preview_->setMouseTracking(true);
   connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::recheck);
   connect(new SleepWatcher(this), &SleepWatcher::resumed, this, &CViewerDlg::recheck);
   if (devices_.directory)
@@ -291,6 +304,33 @@ void CViewerDlg::onCommand(int command) {
     case CMD_UPDATE:
       QDesktopServices::openUrl(QUrl(kUpdatePage));
       break;
+    case CMD_CALIBRATION:
+      onCalibrationTool();
+      break;
+    case CMD_SHAPE_MENU:
+      showShapeMenu();
+      break;
+    case CMD_UNDO:
+      unlatchAll();
+      liveShapes().undo();
+      break;
+    case CMD_REDO:
+      unlatchAll();
+      liveShapes().redo();
+      break;
+    case CMD_DELETE_ALL_SHAPES:
+      unlatchAll();
+      liveShapes().deleteAll();
+      break;
+    case CMD_CROSS_LINE:
+    case CMD_SCALE:
+    case CMD_CIRCLE_GRID:
+      toggleGuide(command);
+      break;
+    case CMD_PEN_SETTINGS:
+      settings_.read(Setting::MeasureTxtColor);
+      measurement_.labelColor = maskColor(settings_.values.measureTxtColor);
+      break;
     case CMD_RESOLUTION_640:
     case CMD_RESOLUTION_720:
       preview_->setResolution(command == CMD_RESOLUTION_640 ? 640 : 720, 480);
@@ -298,6 +338,7 @@ void CViewerDlg::onCommand(int command) {
       client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
       break;
     default:
+      if (isMeasureTool(command)) onMeasureTool(command);
       break;
   }
 }
@@ -355,6 +396,152 @@ void CViewerDlg::drawStatus(QPainter& painter) const {
   painter.drawPixmap(kStatusPosition, status);
 }
 
+bool CViewerDlg::readMagnification() {
+  if (ReadMagnification(magnification_, magnificationField_->text(), calibrationField_->text())) return true;
+  showMessage(this, LanguageText("EnterRate", "Please input the zoomIn scale!"), "Lumoscope",
+              MessageIcon::Exclamation);
+  return false;
+}
+
+MeasureUnits CViewerDlg::measureUnits() const {
+  return {settings_.values.unit, int(settings_.values.decimal), magnification_.magnification,
+          captureSize().width(), captureSize().height()};
+}
+
+void CViewerDlg::unlatchAll() {
+  for (const ToolButtonInfo& info : toolButtons()) {
+    if (info.group == ButtonGroup::Measure || info.group == ButtonGroup::Effect)
+      buttons_.at(info.id)->SetOff();
+  }
+  if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::onMeasureTool(int id) {
+  if (measurement_.inProgress() || !readMagnification()) return;
+  CSkinButton* pressed = button(id);
+  const bool wasLatched = pressed->IsOn();
+  unlatchAll();
+  if (wasLatched) {
+    measurement_.clearTool();
+    return;
+  }
+  pressed->SetOn();
+  measurement_.selectTool(shapeKindOf(id), measureUnits());
+  if (id == CMD_LINE) measurement_.setCalibrationMode(false);
+}
+
+void CViewerDlg::onCalibrationTool() {
+  if (measurement_.inProgress()) return;
+  magnification_.useNominalMagnification = true;
+  const bool read = readMagnification();
+  magnification_.useNominalMagnification = false;
+  if (!read) return;
+  CSkinButton* calibration = button(CMD_CALIBRATION);
+  const bool wasLatched = calibration->IsOn();
+  unlatchAll();
+  if (wasLatched) {
+    measurement_.clearTool();
+    return;
+  }
+  calibration->SetOn();
+  measurement_.selectTool(ShapeKind::Line, measureUnits());
+  measurement_.setCalibrationMode(true);
+}
+
+void CViewerDlg::runCalibration() {
+  const double lengthAtOne = measurement_.calibrationLength();
+  setEnabled(false);
+  CCalibrationDlg dialog(settings_.values.unit, this);
+  if (dialog.exec() == QDialog::Accepted) {
+    magnification_.actualDistance = dialog.actualDistance();
+    magnification_.calibrated = magnification_.inForce = calibratedMagnification(lengthAtOne, magnification_);
+    postMessage(this, WM_CALIBRATION_CHANGED);
+  }
+  measurement_.setCalibrationMode(false);
+  setEnabled(true);
+  measurement_.setPendingLabel("L:" + formatLength(measureUnits(), lengthAtOne / magnification_.inForce));
+}
+
+void CViewerDlg::showShapeMenu() {
+  unlatchAll();
+  measurement_.clearTool();
+  CMenuXP menu(this);
+  menu.backgroundColor = colorOf(16249838);
+  menu.highlightColor = colorOf(12937777);
+  const QIcon icon = iconResource(249);
+  menu.AppendItem(CMD_UNDO, LanguageText("Undo", "Undo"), icon);
+  menu.AppendItem(CMD_REDO, LanguageText("Redo", "Redo"), icon);
+  menu.AppendItem(CMD_DELETE_ALL_SHAPES, LanguageText("DeleteAll", "Delete All"), icon);
+  menu.AppendSeparator();
+  menu.AppendItem(CMD_CROSS_LINE, LanguageText("Cross", "Crosshair"), icon);
+  menu.AppendItem(CMD_SCALE, LanguageText("Scale", "Scale line"), icon);
+  menu.AppendItem(CMD_CIRCLE_GRID, LanguageText("Circle", "circle Grid"), icon);
+  menu.AppendSeparator();
+  menu.AppendItem(CMD_PEN_SETTINGS, LanguageText("Setting", "Settings"), icon);
+  CSkinButton* other = button(CMD_SHAPE_MENU);
+  const int command = menu.exec(other->mapToGlobal(QPoint(0, other->height() - 4)));
+  if (command) onCommand(command);
+}
+
+void CViewerDlg::toggleGuide(int command) {
+  if (!cameraConnected_) return;
+  if (command == CMD_CROSS_LINE) {
+    guides().toggleCrosshair();
+    return;
+  }
+  const bool on = command == CMD_SCALE ? guides().scaleRulerOn() : guides().circleGridOn();
+  if (!on && !readMagnification()) return;
+  const MeasureUnits units = measureUnits();
+  const double pixelsPerUnit = units.magnification / (units.pixelScale() * 10);
+  if (command == CMD_SCALE) {
+    guides().toggleScaleRuler(pixelsPerUnit, units.magnification, units.unit);
+  } else {
+    guides().toggleCircleGrid(pixelsPerUnit, units.magnification, units.unit);
+  }
+}
+
+std::optional<QPoint> CViewerDlg::previewPoint(QPointF local) const {
+  // Preview coordinates are those of the 640 x 480 picture; full screen scales them.
+  const QPoint p(int(local.x() / scaleX_), int(local.y() / scaleY_));
+  if (p.x() < 1 || p.x() > kPreviewRect.width() || p.y() < 1 || p.y() > kPreviewRect.height())
+    return std::nullopt;
+  return p;
+}
+
+void CViewerDlg::updateMouseCapture() {
+  if (measurement_.inProgress()) {
+    if (QWidget::mouseGrabber() != preview_) preview_->grabMouse();
+  } else if (QWidget::mouseGrabber() == preview_) {
+    preview_->releaseMouse();
+  }
+}
+
+bool CViewerDlg::handlePreviewMouse(QMouseEvent* event) {
+  const std::optional<QPoint> point = previewPoint(event->position());
+  if (event->type() == QEvent::MouseMove) {
+    if (point) {
+      measurement_.move(*point);
+    } else if (measurement_.inProgress()) {
+      // The pointer stays inside the preview while a shape is built.
+      const QPoint inside(std::clamp(int(event->position().x()), 1, preview_->width() - 1),
+                          std::clamp(int(event->position().y()), 1, preview_->height() - 1));
+      QCursor::setPos(preview_->mapToGlobal(inside));
+    }
+    return false;
+  }
+  if (!point) return true;  // a click outside the preview is dropped
+  if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton) {
+    measurement_.doubleClick(*point);
+  } else if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton) {
+    unlatchAll();
+    measurement_.cancel();
+  } else if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton) {
+    if (measurement_.click(*point) == LiveMeasurement::Outcome::CalibrationLine) runCalibration();
+  }
+  updateMouseCapture();
+  return false;
+}
+
 bool CViewerDlg::handleKey(QKeyEvent* key) {
   switch (key->key()) {
     case Qt::Key_F2:
@@ -383,6 +570,11 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
 bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
+  if (watched == preview_ &&
+      (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
+       event->type() == QEvent::MouseButtonDblClick)) {
+    return handlePreviewMouse(static_cast<QMouseEvent*>(event));
+  }
   switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:

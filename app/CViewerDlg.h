@@ -2,6 +2,7 @@
 
 #include "AppPaths.h"
 #include "Calibration.h"
+#include "LiveMeasurement.h"
 #include "LogFont.h"
 #include "SettingsStore.h"
 #include "SkinTooltips.h"
@@ -73,6 +74,7 @@ class CViewerDlg : public QMainWindow {
   double scaleX() const { return scaleX_; }
   double scaleY() const { return scaleY_; }
   const LogFont& measureFont() const { return measureFont_; }
+  LiveMeasurement& measurement() { return measurement_; }
   // The windowed geometry that leaving full screen restores.
   QRect savedGeometry() const { return savedGeometry_; }
 
@@ -105,6 +107,18 @@ class CViewerDlg : public QMainWindow {
   void refuseOutsidePreview(const char* key);
   bool handleKey(QKeyEvent* key);
   void onMagnificationChanged(const QString& text);
+  // Measuring: tool buttons, the calibration line, the shape menu, guides and the preview's mouse.
+  bool readMagnification();
+  MeasureUnits measureUnits() const;
+  void unlatchAll();
+  void onMeasureTool(int id);
+  void onCalibrationTool();
+  void runCalibration();
+  void showShapeMenu();
+  void toggleGuide(int command);
+  bool handlePreviewMouse(QMouseEvent* event);
+  std::optional<QPoint> previewPoint(QPointF local) const;
+  void updateMouseCapture();
   void onCalibrationChanged();
   void showSelectFileMessage();
   void drawStatus(QPainter& painter) const;
@@ -135,6 +149,7 @@ class CViewerDlg : public QMainWindow {
   uint32_t fontSize_ = 16;
   LogFont measureFont_;
   MagnificationState magnification_;
+  LiveMeasurement measurement_;
 
   friend class SkinSurface;
 };

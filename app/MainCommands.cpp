@@ -248,4 +248,35 @@ void applyContextMenuTexts(QMenu* menu) {
   applyTexts(menu, kContextMenu);
 }
 
+ShapeKind shapeKindOf(int command) {
+  switch (command) {
+    case 1120:
+      return ShapeKind::Line;
+    case 1192:
+      return ShapeKind::ContinuousLine;
+    case 1193:
+      return ShapeKind::PointToLine;
+    case 1194:
+      return ShapeKind::Polygon;
+    case 1195:
+      return ShapeKind::RadiusCircle;
+    case 1196:
+      return ShapeKind::DiameterCircle;
+    case 1197:
+      return ShapeKind::ThreePointCircle;
+    case 1200:
+      return ShapeKind::ThreePointArc;
+    case 1199:
+      return ShapeKind::ThreePointAngle;
+    case 1180:
+      return ShapeKind::FourPointAngle;
+    default:
+      return ShapeKind::None;
+  }
+}
+
+bool isMeasureTool(int command) {
+  return shapeKindOf(command) != ShapeKind::None;
+}
+
 }  // namespace lumo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MeasureShape.h"
+
 #include <QPoint>
 
 #include <span>
@@ -71,6 +73,10 @@ struct LanguageCommand {
   int sub;
 };
 std::span<const LanguageCommand> languageCommands();
+
+// The measuring tool buttons and the shape kinds they select.
+bool isMeasureTool(int command);
+ShapeKind shapeKindOf(int command);
 
 // Menu 183 and context menu 357: every item's object name is its command id; texts come from the
 // current language.

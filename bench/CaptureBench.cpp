@@ -17,7 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 std::vector<uint8_t> yuyvPicture(int w, int h) {
   const QImage rgb = lumo::EmulatedMicroscope::specimen(w, h, 1);
@@ -27,8 +29,8 @@ std::vector<uint8_t> yuyvPicture(int w, int h) {
     for (int x = 0; x < w; ++x) {
       const int r = in[x * 3], g = in[x * 3 + 1], b = in[x * 3 + 2];
       yuyv[(size_t(y) * w + x) * 2] = uint8_t((66 * r + 129 * g + 25 * b + 128) / 256 + 16);
-      yuyv[(size_t(y) * w + x) * 2 + 1] = uint8_t(x % 2 ? (112 * r - 94 * g - 18 * b) / 256 + 128
-                                                         : (-38 * r - 74 * g + 112 * b) / 256 + 128);
+      yuyv[(size_t(y) * w + x) * 2 + 1] =
+          uint8_t(x % 2 ? (112 * r - 94 * g - 18 * b) / 256 + 128 : (-38 * r - 74 * g + 112 * b) / 256 + 128);
     }
   }
   return yuyv;
@@ -39,7 +41,8 @@ std::vector<uint8_t> jpegPicture(int w, int h) {
   tjhandle compressor = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  tjCompress2(compressor, rgb.constBits(), w, int(rgb.bytesPerLine()), h, TJPF_RGB, &jpeg, &size, TJSAMP_422, 90, 0);
+  tjCompress2(compressor, rgb.constBits(), w, int(rgb.bytesPerLine()), h, TJPF_RGB, &jpeg, &size, TJSAMP_422,
+              90, 0);
   std::vector<uint8_t> out(jpeg, jpeg + size);
   tjFree(jpeg);
   tjDestroy(compressor);

@@ -24,8 +24,8 @@ void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t strid
     const int rows = std::min(kStripRows, height - top);
     libyuv::YUY2ToARGB(yuyv + size_t(top) * stride, int(stride), strip.data(), stripStride, width, rows);
     // A negative height reads the strip upside down: its rows land bottom-up in the frame.
-    libyuv::ARGBToRGB24(strip.data(), stripStride, frame + size_t(height - top - rows) * rowBytes, int(rowBytes),
-                        width, -rows);
+    libyuv::ARGBToRGB24(strip.data(), stripStride, frame + size_t(height - top - rows) * rowBytes,
+                        int(rowBytes), width, -rows);
   }
 }
 

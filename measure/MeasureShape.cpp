@@ -15,7 +15,7 @@ bool hasCompleteLayout(const MeasureShape& shape) {
     case ShapeKind::FourPointAngle:
       return points == 5 && labels == 1;
     case ShapeKind::Polygon:
-      return points >= 5 && labels == 1 && shape.points.front() == shape.points[points - 2];
+      return points >= 4 && labels == 1 && shape.points.front() == shape.points[points - 2];
     case ShapeKind::RadiusCircle:
     case ShapeKind::DiameterCircle:
     case ShapeKind::ThreePointCircle:

@@ -2,6 +2,8 @@
 
 #include "LittleEndian.h"
 
+#include <algorithm>
+
 namespace lumo {
 
 QByteArray LogFont::toBytes() const {
@@ -24,6 +26,25 @@ std::optional<LogFont> LogFont::fromBytes(const QByteArray& bytes) {
       in.take(font.pitchAndFamily);
   for (char16_t& unit : font.faceName) unit = char16_t(in.take<uint16_t>());
   return font;
+}
+
+}  // namespace lumo
+
+namespace lumo {
+
+QFont toQFont(const LogFont& font) {
+  QFont result;
+  const auto nameEnd = std::find(font.faceName.begin(), font.faceName.end(), u'\0');
+  const QString face = QString::fromUtf16(font.faceName.data(), nameEnd - font.faceName.begin());
+  if (!face.isEmpty()) result.setFamily(face);
+  // A negative height is the character height, a positive one the cell height; both in pixels.
+  if (font.height != 0)
+    result.setPixelSize(std::max(1, std::abs(font.height) * (font.height > 0 ? 4 : 5) / 5));
+  if (font.weight > 0) result.setWeight(QFont::Weight(std::clamp(int(font.weight), 1, 1000)));
+  result.setItalic(font.italic != 0);
+  result.setUnderline(font.underline != 0);
+  result.setStrikeOut(font.strikeOut != 0);
+  return result;
 }
 
 }  // namespace lumo

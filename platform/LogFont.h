@@ -36,3 +36,12 @@ struct LogFont {
 };
 
 }  // namespace lumo
+
+#include <QFont>
+
+namespace lumo {
+
+// The font a record describes, for drawing; a zero height takes the toolkit's default size.
+QFont toQFont(const LogFont& font);
+
+}  // namespace lumo

@@ -301,6 +301,20 @@ QImage appIcon(int size) {
   return image;
 }
 
+// The small mark of the shape editing menu's items.
+QImage menuIcon() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(kAccent.darker(120), 1.6, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(3, 13), QPointF(13, 3));
+  p.setBrush(kAccent);
+  p.drawEllipse(QPointF(3, 13), 1.8, 1.8);
+  p.drawEllipse(QPointF(13, 3), 1.8, 1.8);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -316,6 +330,7 @@ int main(int argc, char** argv) {
   files["bitmaps/243.png"] = strip({76, 18});
   files["bitmaps/149.png"] = strip({150, 24});
   files["icons/128.png"] = appIcon(64);
+  files["icons/249.png"] = menuIcon();
   const auto glyphs = toolGlyphs();
   for (const auto& [normal, on] : kToolButtons) {
     const bool fileButton = normal >= 150 && normal <= 156;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Labels.h"
+#include "LiveShapes.h"
+
+namespace lumo {
+
+struct UserSettings;
+
+// The measuring tools of the live preview as a state machine driven by clicks, double clicks and moves in
+// preview coordinates (640 x 480 whatever the video size). Each click either advances the tool's current
+// phase, is refused (a click that would make the geometry undefined, such as a third collinear point of a
+// circle), or finishes the shape into the live list. The pending shape lives in LiveShapes so that every
+// frame draws it.
+class LiveMeasurement {
+ public:
+  enum class Phase {
+    Idle,
+    AwaitSecond,       // first point placed
+    AwaitThird,        // second point placed
+    AwaitFourth,       // four-point angle: second line started
+    AwaitLabel,        // measured; the next click places the label
+    FirstLineDone,     // four-point angle: the first line waits for the second
+    ChainAwaitVertex,  // continuous line: next segment end
+    ChainAwaitLabel,   // continuous line: place the segment's label
+    PolygonOpen,       // polygon: adding vertices
+    PolygonClosed,     // polygon: closed, place the label
+  };
+  enum class Outcome { Ignored, Refused, Changed, Stored, CalibrationLine };
+
+  LiveMeasurement(LiveShapes& shapes, const UserSettings& settings);
+
+  // Selects a tool with the units it measures in (the magnification read now) and takes the pen for the
+  // pending shape from the current settings.
+  void selectTool(ShapeKind kind, const MeasureUnits& units);
+  // No tool, no phase, no calibration; the pending shape stays.
+  void clearTool();
+  // Right click: no tool and no pending shape.
+  void cancel();
+
+  Outcome click(QPoint point);
+  Outcome doubleClick(QPoint point);
+  void move(QPoint point);
+
+  ShapeKind tool() const { return tool_; }
+  Phase phase() const { return phase_; }
+  // A shape is being built: the mouse stays in the preview until it ends.
+  bool inProgress() const { return phase_ != Phase::Idle && phase_ != Phase::FirstLineDone; }
+  const MeasureUnits& units() const { return units_; }
+
+  // The Line tool measuring for a calibration: the second click yields CalibrationLine instead of a label.
+  void setCalibrationMode(bool on) { calibrationMode_ = on; }
+  bool calibrationMode() const { return calibrationMode_; }
+  // Length of the pending calibration line in units at magnification 1.
+  double calibrationLength() const;
+  void setPendingLabel(const QString& label);
+
+  // Style of the labels of new shapes.
+  uint32_t labelColor = 255;
+  LogFont labelFont;
+
+ private:
+  Outcome start(QPoint p);
+  Outcome advance(QPoint p);
+  Outcome store(std::vector<QPoint> points, QStringList labels);
+  void endShape();
+
+  LiveShapes& shapes_;
+  const UserSettings& settings_;
+  ShapeKind tool_ = ShapeKind::None;
+  Phase phase_ = Phase::Idle;
+  MeasureUnits units_;
+  bool calibrationMode_ = false;
+  bool chainHasLabel_ = false;
+  QPoint a_, b_, c_;  // the anchors of the shape being built
+};
+
+}  // namespace lumo
