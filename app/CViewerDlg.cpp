@@ -1,6 +1,7 @@
 #include "CViewerDlg.h"
 
 #include "CAboutDlg.h"
+#include "CBDA2800.h"
 #include "CCalibrationDlg.h"
 #include "CCaptureGraph.h"
 #include "CMenuXP.h"
@@ -17,6 +18,8 @@
 #include "OverlayRenderer.h"
 #include "Resources.h"
 #include "SleepWatcher.h"
+#include "SoundPlayer.h"
+#include "StillPicture.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -226,6 +229,7 @@ void CViewerDlg::recheck() {
   if (recheckRunning_) return;  // a nested re-check would interleave with this one
   recheckRunning_ = true;
   timers_.kill(TIMER_RECONNECT);
+  closeSnapshotButton();
   preview_->release();
   const bool started =
       preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
@@ -240,12 +244,57 @@ void CViewerDlg::onCameraStarted(bool started) {
   if (started) {
     button(CMD_PREVIEW)->SetOn();
     preview_->setNoCameraText({});
+    openSnapshotButton();
   } else {
     button(CMD_PREVIEW)->SetOff();
     preview_->setNoCameraText(LanguageText("ConnectMsg", "Please connect Wireless Digital Microscope"));
   }
   client_->update();
   if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::openSnapshotButton() {
+  closeSnapshotButton();
+  const DeviceSlot* camera = preview_->devices().current();
+  if (!camera || camera->matchIndex != 0 || !devices_.directory) return;
+  auto button = std::make_unique<CBDA2800>(*devices_.directory, camera->node->buttonNode);
+  if (!button->OpenInterface()) return;
+  snapshotButton_ = std::move(button);
+  timers_.start(TIMER_BUTTON_POLL, 1000);
+}
+
+void CViewerDlg::closeSnapshotButton() {
+  timers_.kill(TIMER_BUTTON_POLL);
+  if (snapshotButton_) snapshotButton_->CloseInterface();
+  snapshotButton_.reset();
+}
+
+void CViewerDlg::togglePreview() {
+  CSkinButton* previewButton = button(CMD_PREVIEW);
+  if (previewButton->IsOn()) {
+    previewButton->SetOff();
+    preview_->stop();
+  } else {
+    previewButton->SetOn();
+    preview_->run();
+  }
+  if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {
+  const QString magnification = magnificationField_->text();
+  const QImage picture = composeStill(ready.header, ready.pixels, guides().state(), liveShapes().snapshot());
+  const StillResult saved = saveStill(paths_.pictureFolder(), magnification, picture, [this](const QString&) {
+    showMessage(this, "Picture Error", messageCaption(), MessageIcon::Exclamation);
+  });
+  if (saved.path.isEmpty()) {
+    // Nothing was written: say so, and add nothing to the pictures.
+    showMessage(this, LanguageText("SaveFail", "Save fail") + "\n" + saved.error, messageCaption(),
+                MessageIcon::Error);
+  } else {
+    lastStillPath_ = saved.path;
+  }
+  playSound(181);
 }
 
 QSize CViewerDlg::captureSize() const {
@@ -281,7 +330,14 @@ void CViewerDlg::onCommand(int command) {
   }
   switch (command) {
     case CMD_TAKE_PICTURE:
-      if (!isPreviewState()) refuseOutsidePreview("BrowseToCamera");
+      if (isPreviewState()) {
+        stillRequest().request();
+      } else {
+        refuseOutsidePreview("BrowseToCamera");
+      }
+      break;
+    case CMD_PREVIEW:
+      togglePreview();
       break;
     case CMD_TIME_LAPSE:
       if (!isPreviewState()) refuseOutsidePreview("BrowseToTimer");
@@ -562,6 +618,10 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       return true;
+    case Qt::Key_WebCam:
+    case Qt::Key_Camera:
+      if (snapshotButton_) snapshotButton_->keyPressed();
+      return true;
     default:
       return false;
   }
@@ -599,6 +659,11 @@ void CViewerDlg::timerEvent(QTimerEvent* event) {
     case TIMER_RECONNECT:
       recheck();
       break;
+    case TIMER_BUTTON_POLL:
+      if (snapshotButton_ && stillRequest().pending == 0 && snapshotButton_->IsButtonPressed()) {
+        stillRequest().request(true);
+      }
+      break;
     case TIMER_STARTUP:
       timers_.kill(TIMER_STARTUP);
       settings_.read(Setting::SysDate);
@@ -616,6 +681,9 @@ void CViewerDlg::customEvent(QEvent* event) {
       break;
     case WM_CALIBRATION_CHANGED:
       onCalibrationChanged();
+      break;
+    case WM_FRAME_READY:
+      onFrameReady(*static_cast<FrameReadyEvent*>(event));
       break;
     default:
       QMainWindow::customEvent(event);

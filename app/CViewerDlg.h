@@ -18,8 +18,10 @@ class QMenu;
 
 namespace lumo {
 
+class CBDA2800;
 class CCaptureGraph;
 class CSkinButton;
+class FrameReadyEvent;
 class DeviceAccess;
 class DeviceDirectory;
 
@@ -75,6 +77,7 @@ class CViewerDlg : public QMainWindow {
   double scaleY() const { return scaleY_; }
   const LogFont& measureFont() const { return measureFont_; }
   LiveMeasurement& measurement() { return measurement_; }
+  const QString& lastStillPath() const { return lastStillPath_; }
   // The windowed geometry that leaving full screen restores.
   QRect savedGeometry() const { return savedGeometry_; }
 
@@ -99,6 +102,10 @@ class CViewerDlg : public QMainWindow {
   // Stops the preview and starts it again on the camera found now; shows the no-camera text without one.
   void recheck();
   void onCameraStarted(bool started);
+  void openSnapshotButton();
+  void closeSnapshotButton();
+  void togglePreview();
+  void onFrameReady(const FrameReadyEvent& ready);
   void setCameraButtonsEnabled(bool enabled);
   void switchLanguage(int primary, int sub);
   void showAbout();
@@ -150,6 +157,8 @@ class CViewerDlg : public QMainWindow {
   LogFont measureFont_;
   MagnificationState magnification_;
   LiveMeasurement measurement_;
+  std::unique_ptr<CBDA2800> snapshotButton_;
+  QString lastStillPath_;
 
   friend class SkinSurface;
 };

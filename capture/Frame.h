@@ -44,11 +44,23 @@ class FrameBuffer {
   double sampleTime_ = 0;
 };
 
-// A still picture asked for by any part of the program: `pending` set by whoever asks, `copyThisFrame`
-// tells the capture thread to keep the next frame for it.
+// Still pictures asked for by any part of the program and not yet served: `pending` counts them,
+// `copyThisFrame` marks a request of the camera's own button.
 struct StillRequest {
   std::atomic<int> pending{0};
   std::atomic<int> copyThisFrame{0};
+
+  void request(bool copyFrame = false) {
+    if (copyFrame) copyThisFrame = 1;
+    ++pending;
+  }
+  // Takes one request; false when none is pending.
+  bool take() {
+    int count = pending.load();
+    while (count > 0 && !pending.compare_exchange_weak(count, count - 1)) {
+    }
+    return count > 0;
+  }
 };
 
 // The capture resolution in force, shared by the capture, measurement and status code.

@@ -9,7 +9,11 @@
 
 namespace lumo {
 
-FrameReadyEvent::FrameReadyEvent(int copy) : QEvent(QEvent::Type(WM_FRAME_READY)), copyThisFrame(copy) {}
+FrameReadyEvent::FrameReadyEvent(int copy, const FrameView& frame)
+    : QEvent(QEvent::Type(WM_FRAME_READY)),
+      copyThisFrame(copy),
+      pixels(frame.pixels, frame.pixels + frame.size()),
+      header(frameHeader(frame.width, frame.height)) {}
 
 FramePipeline::FramePipeline() = default;
 
@@ -87,14 +91,12 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
   if (effects) effects(frame, width, height);
   const FrameView view{frame, width, height};
 
-  StillRequest& still = stillRequest();
-  if (still.pending.exchange(0) == 1) {
-    // One request, one picture: the request is taken by this frame alone.
-    const int copy = still.copyThisFrame.exchange(0);
-    if (copy == 1) frameBuffer().store(view, sampleTime);
-    if (stillTarget) QCoreApplication::postEvent(stillTarget, new FrameReadyEvent(copy));
-  } else {
-    frameBuffer().store(view, sampleTime);
+  frameBuffer().store(view, sampleTime);
+  // Each request is served by one frame, and each frame serves at most one request: ten quick requests
+  // give ten pictures, never more.
+  if (stillRequest().take()) {
+    const int copy = stillRequest().copyThisFrame.exchange(0);
+    if (stillTarget) QCoreApplication::postEvent(stillTarget, new FrameReadyEvent(copy, view));
   }
   if (recorder) recorder(view);
 

@@ -16,12 +16,14 @@ class QPainter;
 
 namespace lumo {
 
-// The event that tells the main window a still picture is due; `copyThisFrame` says whether the frame
-// buffer holds the frame taken for it.
+// The event that tells the main window a still picture is due. It carries the frame taken for the request,
+// so the picture is exactly that frame whatever arrives before it is saved.
 class FrameReadyEvent : public QEvent {
  public:
-  explicit FrameReadyEvent(int copyThisFrame);
+  FrameReadyEvent(int copyThisFrame, const FrameView& frame);
   const int copyThisFrame;
+  const std::vector<uint8_t> pixels;
+  const BitmapInfoHeader header;
 };
 
 // What happens to every frame on the capture thread: effects in place, the still request, the frame

@@ -27,6 +27,9 @@ class DeviceDirectory {
   virtual std::vector<VideoDeviceNode> list() = 0;
   // Called on the thread that owns the directory whenever a video4linux node is added or removed.
   virtual void setChangeHandler(std::function<void()> handler) = 0;
+  // True once per press of a camera's own button (its input device node) since the last call; false also
+  // when the node cannot be read.
+  virtual bool takeButtonPress(const QString& buttonNode) = 0;
 
   // The system's device directory (udev); null when udev is not available.
   static std::unique_ptr<DeviceDirectory> createUdev();

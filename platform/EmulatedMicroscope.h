@@ -40,7 +40,7 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
   // Presses the device's snapshot button once.
   void pressButton(int index);
   // True once per press since the last call, for the button node `buttonNode`.
-  bool takeButtonPress(const QString& buttonNode);
+  bool takeButtonPress(const QString& buttonNode) override;
   // Frames delivered by the device so far.
   int framesDelivered(int index) const;
 

@@ -25,7 +25,7 @@ class LittleEndianWriter {
 
 class LittleEndianReader {
  public:
-  explicit LittleEndianReader(const QByteArray& bytes) : bytes_(bytes) {}
+  explicit LittleEndianReader(QByteArray bytes) : bytes_(std::move(bytes)) {}
 
   // Reads the next field; past the end it yields zero (callers check the record size first).
   template <typename T>
@@ -44,7 +44,7 @@ class LittleEndianReader {
   }
 
  private:
-  const QByteArray& bytes_;
+  QByteArray bytes_;  // shared, not copied
   qsizetype at_ = 0;
 };
 

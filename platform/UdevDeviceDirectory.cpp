@@ -2,7 +2,13 @@
 
 #include <QSocketNotifier>
 
+#include <fcntl.h>
 #include <libudev.h>
+#include <linux/input.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
 
 #include <algorithm>
 
@@ -69,6 +75,33 @@ class UdevDeviceDirectory : public DeviceDirectory {
 
   void setChangeHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
 
+  bool takeButtonPress(const QString& buttonNode) override {
+    auto it = buttons_.find(buttonNode);
+    if (it == buttons_.end()) {
+      it = buttons_
+               .emplace(buttonNode,
+                        ::open(buttonNode.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC))
+               .first;
+    }
+    if (it->second < 0) return false;
+    bool pressed = false;
+    input_event event{};
+    while (::read(it->second, &event, sizeof(event)) == ssize_t(sizeof(event))) {
+      pressed |= event.type == EV_KEY && event.code == KEY_CAMERA && event.value == 1;
+    }
+    if (errno == ENODEV) {  // the camera went away: open again next time
+      ::close(it->second);
+      buttons_.erase(it);
+    }
+    return pressed;
+  }
+
+  ~UdevDeviceDirectory() override {
+    for (const auto& [node, fd] : buttons_) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
  private:
   // The camera's button: an input event node below the same USB device.
   QString buttonOf(const char* usbSysPath) {
@@ -98,6 +131,7 @@ class UdevDeviceDirectory : public DeviceDirectory {
   UdevMonitor monitor_;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::function<void()> handler_;
+  std::map<QString, int> buttons_;  // button node -> open event device, -1 when it cannot be read
 };
 
 }  // namespace

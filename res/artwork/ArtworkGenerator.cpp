@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -301,6 +302,48 @@ QImage appIcon(int size) {
   return image;
 }
 
+// A 16-bit mono WAV file of 22050 samples per second.
+QByteArray wav(const std::vector<double>& samples) {
+  const auto le = [](QByteArray& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+  };
+  QByteArray out("RIFF");
+  le(out, uint32_t(36 + samples.size() * 2), 4);
+  out += "WAVEfmt ";
+  le(out, 16, 4), le(out, 1, 2), le(out, 1, 2), le(out, 22050, 4), le(out, 44100, 4), le(out, 2, 2),
+      le(out, 16, 2);
+  out += "data";
+  le(out, uint32_t(samples.size() * 2), 4);
+  for (double s : samples) le(out, uint32_t(int16_t(std::clamp(s, -1.0, 1.0) * 30000)), 2);
+  return out;
+}
+
+// Beeps of the given pitches, one after another, with soft edges.
+std::vector<double> beeps(std::initializer_list<double> pitches, double seconds) {
+  std::vector<double> samples;
+  const int length = int(22050 * seconds);
+  for (double pitch : pitches) {
+    for (int i = 0; i < length; ++i) {
+      const double envelope = std::min({1.0, i / 200.0, (length - i) / 400.0});
+      samples.push_back(0.5 * envelope * std::sin(2 * M_PI * pitch * i / 22050));
+    }
+  }
+  return samples;
+}
+
+// A camera shutter: two short clicks of decaying noise.
+std::vector<double> shutter() {
+  std::vector<double> samples(22050 / 5, 0.0);
+  uint32_t noise = 12345;
+  for (int start : {0, 2200}) {
+    for (int i = 0; i < 900; ++i) {
+      noise = noise * 1664525 + 1013904223;
+      samples[start + i] += (double(noise >> 16) / 32768.0 - 1) * std::exp(-i / 180.0) * 0.8;
+    }
+  }
+  return samples;
+}
+
 // The small mark of the shape editing menu's items.
 QImage menuIcon() {
   QImage image(16, 16, QImage::Format_ARGB32);
@@ -339,6 +382,10 @@ int main(int argc, char** argv) {
     files["bitmaps/" + QString::number(on) + ".png"] = buttonFace(size, true, glyphs.at(normal));
   }
 
+  const std::map<QString, QByteArray> sounds{{"sounds/180.wav", wav(beeps({660, 880}, 0.09))},
+                                             {"sounds/181.wav", wav(shutter())},
+                                             {"sounds/182.wav", wav(beeps({880, 660}, 0.09))}};
+
   QFile qrc(out.filePath("artwork.qrc"));
   if (!qrc.open(QIODevice::WriteOnly)) return 1;
   QTextStream list(&qrc);
@@ -346,6 +393,12 @@ int main(int argc, char** argv) {
   for (const auto& [name, image] : files) {
     QDir().mkpath(QFileInfo(out.filePath(name)).path());
     if (!image.save(out.filePath(name))) return 1;
+    list << "    <file>" << name << "</file>\n";
+  }
+  for (const auto& [name, bytes] : sounds) {
+    QDir().mkpath(QFileInfo(out.filePath(name)).path());
+    QFile file(out.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return 1;
     list << "    <file>" << name << "</file>\n";
   }
   list << "  </qresource>\n</RCC>\n";
