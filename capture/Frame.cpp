@@ -30,6 +30,11 @@ FrameBuffer::Copy FrameBuffer::copy() const {
           sampleTime_};
 }
 
+BitmapInfoHeader FrameBuffer::header() const {
+  std::lock_guard lock(mutex_);
+  return used_ ? header_ : BitmapInfoHeader{};
+}
+
 void FrameBuffer::clear() {
   std::lock_guard lock(mutex_);
   pixels_ = {};

@@ -34,6 +34,8 @@ class FrameBuffer {
     double sampleTime = 0;
   };
   Copy copy() const;
+  // The header of the stored frame (zero width when none was stored).
+  BitmapInfoHeader header() const;
   void clear();
 
  private:

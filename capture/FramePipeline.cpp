@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
 
 namespace lumo {
 
@@ -63,12 +64,13 @@ void FramePipeline::render(const FrameView& frame, QSize destination, QImage& ta
                         int(target.bytesPerLine()), columns, -rows);
     return;
   }
-  // Scaled: draw the frame's rows upside down through a view on its pixels.
-  const QImage view(frame.pixels, frame.width, frame.height, rowBytes, QImage::Format_BGR888);
-  QPainter painter(&target);
-  painter.translate(0, destination.height());
-  painter.scale(1, -1);
-  painter.drawImage(QRect(QPoint(0, 0), destination), view);
+  // Scaled: upright 32-bit copy of the frame, then scaled into the picture (bilinear).
+  thread_local std::vector<uint8_t> upright;
+  upright.resize(size_t(frame.width) * frame.height * 4);
+  libyuv::RGB24ToARGB(frame.pixels, rowBytes, upright.data(), frame.width * 4, frame.width, -frame.height);
+  const QSize size = destination.boundedTo(target.size());
+  libyuv::ARGBScale(upright.data(), frame.width * 4, frame.width, frame.height, target.bits(),
+                    int(target.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear);
 }
 
 void FramePipeline::process(uint8_t* frame, int width, int height, double sampleTime) {
@@ -108,7 +110,8 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
   }
   QImage& picture = *back_;
   const QSize destination = destinationSize({width, height}, preview.client, preview.windowed);
-  if (destination != QSize(width, height) || destination.width() < picture.width()) picture.fill(Qt::black);
+  if (destination.width() < picture.width() || destination.height() < picture.height())
+    picture.fill(Qt::black);
   render(view, destination, picture);
   if (overlay) {
     QPainter painter(&picture);

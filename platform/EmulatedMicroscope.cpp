@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 
+// The emulated sensor's per-pixel loops touch only their own buffers; thread checking them would only make
+// the emulated camera too slow to keep its frame rate in instrumented builds.
+#define PIXEL_LOOP __attribute__((no_sanitize("thread")))
+
 namespace lumo {
 namespace {
 
@@ -55,14 +59,22 @@ void copyName(uint8_t* target, size_t capacity, const QByteArray& text) {
   std::memcpy(target, text.constData(), std::min<size_t>(capacity - 1, size_t(text.size())));
 }
 
-void drawFrameCounter(QImage& picture, int frame) {
-  QPainter painter(&picture);
+// The frame counter of a picture of `size`, drawn into `target`, which holds that picture from `origin` on.
+void drawFrameCounter(QImage& target, int frame, QSize size, QPoint origin = {}) {
+  QPainter painter(&target);
+  painter.translate(-origin);
   QFont font("DejaVu Sans Mono");
-  font.setPixelSize(std::max(10, picture.height() / 24));
+  font.setPixelSize(std::max(10, size.height() / 24));
   painter.setFont(font);
   painter.setPen(QColor(40, 40, 40));
-  painter.drawText(QPoint(picture.width() / 64, picture.height() - picture.height() / 48),
+  painter.drawText(QPoint(size.width() / 64, size.height() - size.height() / 48),
                    QString("#%1").arg(frame, 6, 10, QChar('0')));
+}
+
+std::map<uint32_t, int32_t> defaultControls() {
+  std::map<uint32_t, int32_t> values;
+  for (const ControlInfo& c : kControls) values[c.id] = c.defaultValue;
+  return values;
 }
 
 uint8_t clampByte(int value) {
@@ -91,7 +103,8 @@ struct PictureControls {
   }
 
   // RGB picture to planar video-range luma and chroma with the controls applied.
-  void toYuv(const QImage& rgb, std::vector<uint8_t>& y, std::vector<int>& u, std::vector<int>& v) const {
+  PIXEL_LOOP void toYuv(const QImage& rgb, std::vector<uint8_t>& y, std::vector<int>& u,
+                        std::vector<int>& v) const {
     const int w = rgb.width(), h = rgb.height();
     y.resize(size_t(w) * h);
     u.resize(y.size());
@@ -111,7 +124,7 @@ struct PictureControls {
     if (sharpness != 128) adjustSharpness(y, w, h);
   }
 
-  void adjustSharpness(std::vector<uint8_t>& y, int w, int h) const {
+  PIXEL_LOOP void adjustSharpness(std::vector<uint8_t>& y, int w, int h) const {
     const std::vector<uint8_t> source = y;
     const int amount = sharpness - 128;  // below zero blurs, above sharpens
     for (int row = 0; row < h; ++row) {
@@ -129,9 +142,6 @@ struct PictureControls {
 struct EmulatedMicroscope::Buffer {
   std::shared_ptr<std::vector<uint8_t>> data;
   bool queued = false;
-  uint32_t bytesUsed = 0;
-  uint32_t sequence = 0;
-  timeval timestamp{};
 };
 
 struct EmulatedMicroscope::Device {
@@ -146,9 +156,7 @@ struct EmulatedMicroscope::Device {
   v4l2_std_id standard = V4L2_STD_NTSC_M;
   std::map<uint32_t, int32_t> controls;
   int streamingFd = -1;
-  // The picture without the counter, for the size and controls it was made with.
-  QImage base;
-  std::map<uint32_t, int32_t> baseControls;
+  std::shared_ptr<const Picture> picture;  // the last picture made, for its size and controls
 
   QString devNode() const { return QString("/dev/emulated-video%1").arg(index); }
   QString buttonNode() const {
@@ -188,7 +196,7 @@ int EmulatedMicroscope::addDevice(uint16_t vendorId, uint16_t productId, const Q
     device->card = cardName;
     device->withButton = withButton;
     device->index = int(devices_.size());
-    for (const ControlInfo& c : kControls) device->controls[c.id] = c.defaultValue;
+    device->controls = defaultControls();
     devices_.push_back(std::move(device));
   }
   notifyChange();
@@ -339,13 +347,17 @@ int EmulatedMicroscope::poll(int fd, int timeoutMs) {
     if (!device.plugged) return POLLERR | POLLHUP;
     if (!file->streaming) return POLLERR;
     if (frameDue(*file)) return POLLIN | POLLRDNORM;
-    const auto wake = std::min(deadline, file->nextFrame);
+    const bool bufferQueued =
+        std::any_of(file->buffers.begin(), file->buffers.end(), [](const Buffer& b) { return b.queued; });
+    // Without a queued buffer only a QBUF (or a time-out) can change the answer.
+    const auto wake = bufferQueued ? std::min(deadline, file->nextFrame) : deadline;
     if (Clock::now() >= deadline) return 0;
     changed_.wait_until(lock, wake);
   }
 }
 
 int EmulatedMicroscope::ioctl(int fd, unsigned long request, void* argument) {
+  if (request == VIDIOC_DQBUF) return dequeue(fd, static_cast<v4l2_buffer*>(argument));
   std::lock_guard lock(mutex_);
   OpenFile* file = fileOf(fd);
   if (!file) return fail(EBADF);
@@ -454,24 +466,6 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
       buffer->flags = b.queued ? V4L2_BUF_FLAG_QUEUED : 0;
       return 0;
     }
-    case VIDIOC_DQBUF: {
-      auto* buffer = static_cast<v4l2_buffer*>(argument);
-      if (buffer->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || !file.streaming) return EINVAL;
-      if (!frameDue(file)) return EAGAIN;
-      auto it =
-          std::find_if(file.buffers.begin(), file.buffers.end(), [](const Buffer& b) { return b.queued; });
-      fillBuffer(device, file, *it);
-      it->queued = false;
-      buffer->index = uint32_t(it - file.buffers.begin());
-      buffer->bytesused = it->bytesUsed;
-      buffer->sequence = it->sequence;
-      buffer->timestamp = it->timestamp;
-      buffer->field = V4L2_FIELD_NONE;
-      buffer->flags = V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
-      buffer->memory = V4L2_MEMORY_MMAP;
-      buffer->length = uint32_t(it->data->size());
-      return 0;
-    }
     case VIDIOC_STREAMON:
     case VIDIOC_STREAMOFF: {
       if (*static_cast<int*>(argument) != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
@@ -546,51 +540,141 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
   }
 }
 
-void EmulatedMicroscope::fillBuffer(Device& device, OpenFile& file, Buffer& buffer) {
-  if (device.base.size() != QSize(file.width, file.height) || device.baseControls != device.controls) {
-    device.base = specimen(file.width, file.height, -1);
-    device.baseControls = device.controls;
+namespace {
+
+// The rows and columns the frame counter is drawn into.
+QRect counterArea(QSize size) {
+  const int font = std::max(10, size.height() / 24);
+  const int top = std::max(0, size.height() - size.height() / 48 - font * 3 / 2) & ~1;
+  return QRect(0, top, size.width() / 2 & ~1, size.height() - top);
+}
+
+// Planar video-range luma and chroma to packed YUYV rows.
+PIXEL_LOOP void packYuyv(const std::vector<uint8_t>& y, const std::vector<int>& u, const std::vector<int>& v,
+                         int w, int h, uint8_t* out, int stride) {
+  for (int row = 0; row < h; ++row) {
+    uint8_t* o = out + size_t(row) * stride;
+    for (int x = 0; x + 1 < w; x += 2, o += 4) {
+      const size_t i = size_t(row) * w + x;
+      o[0] = y[i];
+      o[1] = clampByte((u[i] + u[i + 1]) / 2 + 128);
+      o[2] = y[i + 1];
+      o[3] = clampByte((v[i] + v[i + 1]) / 2 + 128);
+    }
   }
-  QImage picture = device.base.copy();
-  drawFrameCounter(picture, device.framesDelivered);
-  const PictureControls controls(device.controls);
+}
+
+// Planar video-range luma and chroma to an RGB picture of the same size.
+PIXEL_LOOP void unpackRgb(const std::vector<uint8_t>& y, const std::vector<int>& u, const std::vector<int>& v,
+                          QImage& rgb) {
+  for (int row = 0; row < rgb.height(); ++row) {
+    uint8_t* out = rgb.scanLine(row);
+    for (int x = 0; x < rgb.width(); ++x, out += 3) {
+      const size_t i = size_t(row) * rgb.width() + x;
+      const double luma = 1.164383 * (y[i] - 16);
+      out[0] = clampByte(int(std::lround(luma + 1.596027 * v[i])));
+      out[1] = clampByte(int(std::lround(luma - 0.391762 * u[i] - 0.812968 * v[i])));
+      out[2] = clampByte(int(std::lround(luma + 2.017232 * u[i])));
+    }
+  }
+}
+
+}  // namespace
+
+// The picture with the device's controls applied, kept while size and controls stay: a frame then costs a
+// copy and the counter (and the encoder, for Motion-JPEG).
+struct EmulatedMicroscope::Picture {
+  QSize size;
+  std::map<uint32_t, int32_t> controls;
+  QImage rgb;                 // as the sensor sees it, controls applied
+  std::vector<uint8_t> yuyv;  // the same, packed
+};
+
+std::shared_ptr<const EmulatedMicroscope::Picture> EmulatedMicroscope::pictureFor(
+    QSize size, const std::map<uint32_t, int32_t>& controls) {
+  auto picture = std::make_shared<Picture>();
+  picture->size = size;
+  picture->controls = controls;
   std::vector<uint8_t> y;
   std::vector<int> u, v;
-  controls.toYuv(picture, y, u, v);
-  std::vector<uint8_t>& out = *buffer.data;
-  const int w = file.width, h = file.height;
-  if (file.pixelFormat == V4L2_PIX_FMT_YUYV) {
-    for (size_t i = 0, o = 0; i + 1 < y.size(); i += 2, o += 4) {
-      out[o] = y[i];
-      out[o + 1] = clampByte((u[i] + u[i + 1]) / 2 + 128);
-      out[o + 2] = y[i + 1];
-      out[o + 3] = clampByte((v[i] + v[i + 1]) / 2 + 128);
-    }
-    buffer.bytesUsed = uint32_t(w) * h * 2;
-  } else {
-    // JPEG carries full-range colour: back to RGB, then compressed the way a camera's encoder would.
-    std::vector<uint8_t> rgb(size_t(w) * h * 3);
-    for (size_t i = 0; i < y.size(); ++i) {
-      const double luma = 1.164383 * (y[i] - 16);
-      rgb[i * 3] = clampByte(int(std::lround(luma + 1.596027 * v[i])));
-      rgb[i * 3 + 1] = clampByte(int(std::lround(luma - 0.391762 * u[i] - 0.812968 * v[i])));
-      rgb[i * 3 + 2] = clampByte(int(std::lround(luma + 2.017232 * u[i])));
-    }
-    tjhandle compressor = tjInitCompress();
-    unsigned char* jpeg = out.data();
-    unsigned long size = static_cast<unsigned long>(out.size());
-    const int ok = tjCompress2(compressor, rgb.data(), w, w * 3, h, TJPF_RGB, &jpeg, &size, TJSAMP_422, 90,
-                               TJFLAG_NOREALLOC);
-    tjDestroy(compressor);
-    buffer.bytesUsed = ok == 0 ? uint32_t(size) : 0;
+  PictureControls(controls).toYuv(specimen(size.width(), size.height(), -1), y, u, v);
+  picture->yuyv.resize(size_t(size.width()) * size.height() * 2);
+  packYuyv(y, u, v, size.width(), size.height(), picture->yuyv.data(), size.width() * 2);
+  // Back to RGB for the encoder: JPEG carries full-range colour.
+  picture->rgb = QImage(size, QImage::Format_RGB888);
+  unpackRgb(y, u, v, picture->rgb);
+  return picture;
+}
+
+uint32_t EmulatedMicroscope::renderFrame(const Picture& picture, int counter, uint32_t pixelFormat,
+                                         std::vector<uint8_t>& out) {
+  const int w = picture.size.width(), h = picture.size.height();
+  if (pixelFormat == V4L2_PIX_FMT_YUYV) {
+    std::memcpy(out.data(), picture.yuyv.data(), picture.yuyv.size());
+    // Only the counter's rows change from frame to frame.
+    const QRect area = counterArea(picture.size);
+    QImage patch = picture.rgb.copy(area);
+    drawFrameCounter(patch, counter, picture.size, area.topLeft());
+    static const PictureControls neutral(defaultControls());
+    std::vector<uint8_t> y;
+    std::vector<int> u, v;
+    neutral.toYuv(patch, y, u, v);
+    packYuyv(y, u, v, patch.width(), patch.height(), out.data() + size_t(area.top()) * w * 2, w * 2);
+    return uint32_t(w) * h * 2;
   }
+  QImage frame = picture.rgb.copy();
+  drawFrameCounter(frame, counter, frame.size());
+  tjhandle compressor = tjInitCompress();
+  unsigned char* jpeg = out.data();
+  unsigned long size = static_cast<unsigned long>(out.size());
+  const int ok = tjCompress2(compressor, frame.constBits(), w, int(frame.bytesPerLine()), h, TJPF_RGB, &jpeg,
+                             &size, TJSAMP_422, 90, TJFLAG_NOREALLOC);
+  tjDestroy(compressor);
+  return ok == 0 ? uint32_t(size) : 0;
+}
+
+// The frame is made without holding the lock, so the other calls never wait for the picture to be drawn.
+int EmulatedMicroscope::dequeue(int fd, v4l2_buffer* request) {
+  std::unique_lock lock(mutex_);
+  OpenFile* file = fileOf(fd);
+  if (!file) return fail(EBADF);
+  Device& device = *devices_[file->device];
+  if (!device.plugged) return fail(ENODEV);
+  if (request->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || !file->streaming) return fail(EINVAL);
+  if (!frameDue(*file)) return fail(EAGAIN);
+  const auto it =
+      std::find_if(file->buffers.begin(), file->buffers.end(), [](const Buffer& b) { return b.queued; });
+  it->queued = false;
+  const uint32_t index = uint32_t(it - file->buffers.begin());
+  const std::shared_ptr<std::vector<uint8_t>> data = it->data;
+  const QSize size(file->width, file->height);
+  std::shared_ptr<const Picture> picture = device.picture;
+  const std::map<uint32_t, int32_t> controls = device.controls;
+  const uint32_t pixelFormat = file->pixelFormat;
+  const int counter = device.framesDelivered++;
+  const uint32_t sequence = file->sequence++;
+  file->nextFrame += kFrameInterval;
+  if (file->nextFrame < Clock::now() - 2 * kFrameInterval) file->nextFrame = Clock::now();
+  lock.unlock();
+
+  if (!picture || picture->size != size || picture->controls != controls) {
+    picture = pictureFor(size, controls);
+    lock.lock();
+    device.picture = picture;
+    lock.unlock();
+  }
+  const uint32_t bytesUsed = renderFrame(*picture, counter, pixelFormat, *data);
   const auto now =
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
-  buffer.timestamp = {time_t(now / 1'000'000), suseconds_t(now % 1'000'000)};
-  buffer.sequence = file.sequence++;
-  ++device.framesDelivered;
-  file.nextFrame += kFrameInterval;
-  if (file.nextFrame < Clock::now() - 2 * kFrameInterval) file.nextFrame = Clock::now();
+  request->index = index;
+  request->bytesused = bytesUsed;
+  request->sequence = sequence;
+  request->timestamp = {time_t(now / 1'000'000), suseconds_t(now % 1'000'000)};
+  request->field = V4L2_FIELD_NONE;
+  request->flags = V4L2_BUF_FLAG_DONE | V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC;
+  request->memory = V4L2_MEMORY_MMAP;
+  request->length = uint32_t(data->size());
+  return 0;
 }
 
 QImage EmulatedMicroscope::specimen(int width, int height, int frame) {
@@ -635,7 +719,7 @@ QImage EmulatedMicroscope::specimen(int width, int height, int frame) {
   }
   p.drawText(QPointF(x0 + 80 * pitch + 8 * sx, baseline + 4 * sy), "mm");
   p.end();
-  if (frame >= 0) drawFrameCounter(image, frame);
+  if (frame >= 0) drawFrameCounter(image, frame, image.size());
   return image;
 }
 

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QObject>
 
+#include <linux/videodev2.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -64,6 +66,11 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
   struct Device;
   struct OpenFile;
   struct Buffer;
+  struct Picture;
+
+  static std::shared_ptr<const Picture> pictureFor(QSize size, const std::map<uint32_t, int32_t>& controls);
+  static uint32_t renderFrame(const Picture& picture, int counter, uint32_t pixelFormat,
+                              std::vector<uint8_t>& out);
 
   using Clock = std::chrono::steady_clock;
 
@@ -71,7 +78,7 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
   OpenFile* fileOf(int fd);
   int fail(int error);
   int handleIoctl(OpenFile& file, Device& device, unsigned long request, void* argument);
-  void fillBuffer(Device& device, OpenFile& file, Buffer& buffer);
+  int dequeue(int fd, ::v4l2_buffer* request);
   bool frameDue(const OpenFile& file) const;
 
   mutable std::mutex mutex_;

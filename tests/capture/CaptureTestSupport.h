@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTest>
 
 #include <memory>
 
@@ -49,9 +50,9 @@ inline bool waitForFrame(int width, int height, int timeoutMs = 5000) {
   QElapsedTimer timer;
   timer.start();
   while (timer.elapsed() < timeoutMs) {
-    const FrameBuffer::Copy copy = frameBuffer().copy();
-    if (copy.header.width == width && copy.header.height == height && !copy.pixels.empty()) return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    const BitmapInfoHeader header = frameBuffer().header();
+    if (header.width == width && header.height == height) return true;
+    QTest::qWait(10);
   }
   return false;
 }
