@@ -12,24 +12,24 @@ void Guides::toggleCrosshair() {
   state_.crosshair = !state_.crosshair;
 }
 
-void Guides::toggleScaleRuler(double pixelsPerUnit, double magnification, const QString& unit) {
+void Guides::toggleScaled(bool State::*flag, double pixelsPerUnit, double magnification,
+                          const QString& unit) {
   std::lock_guard lock(mutex_);
-  if (!state_.scaleRuler) {
+  // The scale is taken when a guide goes on and kept while it stays on.
+  if (!(state_.*flag)) {
     state_.pixelsPerUnit = pixelsPerUnit;
     state_.rulerMagnification = magnification;
     state_.unit = unit;
   }
-  state_.scaleRuler = !state_.scaleRuler;
+  state_.*flag = !(state_.*flag);
+}
+
+void Guides::toggleScaleRuler(double pixelsPerUnit, double magnification, const QString& unit) {
+  toggleScaled(&State::scaleRuler, pixelsPerUnit, magnification, unit);
 }
 
 void Guides::toggleCircleGrid(double pixelsPerUnit, double magnification, const QString& unit) {
-  std::lock_guard lock(mutex_);
-  if (!state_.circleGrid) {
-    state_.pixelsPerUnit = pixelsPerUnit;
-    state_.rulerMagnification = magnification;
-    state_.unit = unit;
-  }
-  state_.circleGrid = !state_.circleGrid;
+  toggleScaled(&State::circleGrid, pixelsPerUnit, magnification, unit);
 }
 
 bool Guides::scaleRulerOn() const {

@@ -30,6 +30,8 @@ class Guides {
   bool circleGridOn() const;
 
  private:
+  void toggleScaled(bool State::*flag, double pixelsPerUnit, double magnification, const QString& unit);
+
   mutable std::mutex mutex_;
   State state_;
 };
