@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -10,5 +11,7 @@ namespace lumo {
 QPixmap bitmapResource(int id);
 QImage bitmapImage(int id);
 QIcon iconResource(int id);
+// A cursor with its hot spot in the middle of its picture.
+QCursor cursorResource(int id);
 
 }  // namespace lumo

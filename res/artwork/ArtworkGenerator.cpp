@@ -213,8 +213,79 @@ std::map<int, Glyph> toolGlyphs() {
     for (int i = 0; i < 3; ++i) p.drawLine(QPointF(3, 5 + i * 5), QPointF(12, 5 + i * 5));
     p.drawPolyline(QPolygonF({QPointF(13, 11), QPointF(16, 14), QPointF(19, 11)}));
   };
+  // The photo measure dialog's tool bar.
+  g[262] = [](QPainter& p) {  // open
+    p.drawPolygon(QPolygonF(
+        {QPointF(2, 5), QPointF(8, 5), QPointF(10, 7), QPointF(18, 7), QPointF(18, 16), QPointF(2, 16)}));
+  };
+  g[214] = g[153];            // save
+  g[227] = [](QPainter& p) {  // paint: a pencil
+    p.drawPolygon(
+        QPolygonF({QPointF(4, 16), QPointF(5, 12), QPointF(14, 3), QPointF(17, 6), QPointF(8, 15)}));
+    p.drawLine(QPointF(12, 5), QPointF(15, 8));
+  };
+  g[224] = [](QPainter& p) {  // measure: a circle with its radius
+    p.drawEllipse(QPointF(9, 11), 7, 7);
+    p.drawLine(QPointF(9, 11), QPointF(16, 11));
+    p.drawLine(QPointF(12, 2), QPointF(19, 2));
+  };
+  g[220] = [](QPainter& p) {  // pen settings: pen over a line
+    p.drawLine(QPointF(2, 17), QPointF(18, 17));
+    p.drawLine(QPointF(5, 13), QPointF(15, 3));
+    p.drawLine(QPointF(5, 13), QPointF(4, 15));
+  };
+  g[231] = [](QPainter& p) { textGlyph(p, "T", p.pen().color()); };
+  g[232] = [](QPainter& p) {  // undo
+    p.drawArc(QRectF(4, 5, 13, 11), 90 * 16, -200 * 16);
+    p.drawPolyline(QPolygonF({QPointF(7, 2), QPointF(4, 5.5), QPointF(8, 8)}));
+  };
+  g[270] = [](QPainter& p) {  // redo
+    p.drawArc(QRectF(3, 5, 13, 11), 90 * 16, 200 * 16);
+    p.drawPolyline(QPolygonF({QPointF(13, 2), QPointF(16, 5.5), QPointF(12, 8)}));
+  };
+  g[274] = g[323];  // calibration
+  // The video player.
+  g[198] = [](QPainter& p) {  // play
+    p.save();
+    p.setBrush(p.pen().color());
+    p.drawPolygon(QPolygonF({QPointF(6, 3), QPointF(16, 10), QPointF(6, 17)}));
+    p.restore();
+  };
+  g[200] = [](QPainter& p) { p.drawRect(QRectF(5, 5, 10, 10)); };  // stop
+  g[202] = [](QPainter& p) {                                       // pause
+    p.drawLine(QPointF(7, 4), QPointF(7, 16));
+    p.drawLine(QPointF(13, 4), QPointF(13, 16));
+  };
+  g[204] = [](QPainter& p) {  // first
+    p.drawLine(QPointF(4, 4), QPointF(4, 16));
+    p.drawPolygon(QPolygonF({QPointF(16, 4), QPointF(7, 10), QPointF(16, 16)}));
+  };
+  g[206] = [](QPainter& p) {  // backward
+    p.drawPolygon(QPolygonF({QPointF(10, 4), QPointF(3, 10), QPointF(10, 16)}));
+    p.drawPolygon(QPolygonF({QPointF(17, 4), QPointF(10, 10), QPointF(17, 16)}));
+  };
+  g[208] = [](QPainter& p) {  // forward
+    p.drawPolygon(QPolygonF({QPointF(3, 4), QPointF(10, 10), QPointF(3, 16)}));
+    p.drawPolygon(QPolygonF({QPointF(10, 4), QPointF(17, 10), QPointF(10, 16)}));
+  };
+  g[210] = [](QPainter& p) {  // last
+    p.drawLine(QPointF(16, 4), QPointF(16, 16));
+    p.drawPolygon(QPolygonF({QPointF(4, 4), QPointF(13, 10), QPointF(4, 16)}));
+  };
   return g;
 }
+
+// The other dialogs' buttons: normal (or up) id, on (or down) id, size.
+struct ButtonArt {
+  int normal;
+  int on;
+  QSize size;
+};
+const ButtonArt kDialogButtons[] = {
+    {262, 261, {48, 36}}, {214, 215, {48, 36}}, {227, 226, {48, 36}}, {224, 225, {48, 36}},
+    {220, 221, {48, 36}}, {231, 230, {48, 36}}, {232, 233, {48, 36}}, {270, 269, {48, 36}},
+    {274, 273, {42, 36}}, {198, 197, {39, 39}}, {200, 199, {32, 31}}, {202, 201, {23, 23}},
+    {204, 203, {32, 31}}, {206, 205, {28, 23}}, {208, 207, {28, 23}}, {210, 209, {32, 31}}};
 
 // Normal and pressed picture ids of every tool button of the main window.
 const std::pair<int, int> kToolButtons[] = {
@@ -302,6 +373,34 @@ QImage appIcon(int size) {
   return image;
 }
 
+// A dialog background: a tool strip over a dark panel.
+QImage dialogSkin(QSize size, int stripHeight) {
+  QImage image(size, QImage::Format_RGB32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient back(0, 0, 0, size.height());
+  back.setColorAt(0, kSkinMid);
+  back.setColorAt(1, kSkinDark);
+  p.fillRect(image.rect(), back);
+  if (stripHeight > 0) panel(p, QRectF(1.5, 0.5, size.width() - 3, stripHeight), kSkinLight, kSkinMid, 4);
+  return image;
+}
+
+QImage crossCursor() {
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  for (const auto& [colour, width] :
+       {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {
+    p.setPen(QPen(colour, width));
+    p.drawLine(QPointF(16, 2), QPointF(16, 12));
+    p.drawLine(QPointF(16, 20), QPointF(16, 30));
+    p.drawLine(QPointF(2, 16), QPointF(12, 16));
+    p.drawLine(QPointF(20, 16), QPointF(30, 16));
+  }
+  return image;
+}
+
 // A 16-bit mono WAV file of 22050 samples per second.
 QByteArray wav(const std::vector<double>& samples) {
   const auto le = [](QByteArray& out, uint32_t value, int bytes) {
@@ -375,6 +474,17 @@ int main(int argc, char** argv) {
   files["icons/128.png"] = appIcon(64);
   files["icons/249.png"] = menuIcon();
   const auto glyphs = toolGlyphs();
+  for (const ButtonArt& art : kDialogButtons) {
+    files["bitmaps/" + QString::number(art.normal) + ".png"] =
+        buttonFace(art.size, false, glyphs.at(art.normal));
+    files["bitmaps/" + QString::number(art.on) + ".png"] = buttonFace(art.size, true, glyphs.at(art.normal));
+  }
+  files["bitmaps/213.png"] = dialogSkin({652, 558}, 38);
+  files["bitmaps/281.png"] = dialogSkin({732, 558}, 38);
+  files["bitmaps/196.png"] = dialogSkin({594, 478}, 0);
+  files["bitmaps/236.png"] = strip({50, 18});
+  files["bitmaps/144.png"] = strip({179, 480});
+  files["cursors/279.png"] = crossCursor();
   for (const auto& [normal, on] : kToolButtons) {
     const bool fileButton = normal >= 150 && normal <= 156;
     const QSize size = fileButton ? QSize(34, 34) : QSize(28, 28);
