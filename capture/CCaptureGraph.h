@@ -48,11 +48,9 @@ class CCaptureGraph : public QWidget {
   // Changes the capture size, remembers it in CapConfig.dat and restarts the stream.
   void setResolution(int width, int height);
 
-  bool isBuilt() const { return stream_.isOpen(); }
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }
   const CaptureFormat& captureFormat() const { return format_; }
-  const VideoInfoHeader& currentHeader() const { return header_; }
 
   void setNoCameraText(const QString& text);
   const QString& noCameraText() const { return noCameraText_; }

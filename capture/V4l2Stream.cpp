@@ -41,25 +41,6 @@ void V4l2Stream::close() {
   handle_.reset();
 }
 
-std::vector<uint32_t> V4l2Stream::pixelFormats() const {
-  std::vector<uint32_t> formats;
-  for (uint32_t index = 0;; ++index) {
-    v4l2_fmtdesc desc{};
-    desc.index = index;
-    desc.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (handle_.ioctl(VIDIOC_ENUM_FMT, &desc) != 0) break;
-    formats.push_back(desc.pixelformat);
-  }
-  return formats;
-}
-
-std::optional<CaptureFormat> V4l2Stream::format() const {
-  v4l2_format format{};
-  format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  if (handle_.ioctl(VIDIOC_G_FMT, &format) != 0) return std::nullopt;
-  return fromPix(format.fmt.pix);
-}
-
 std::optional<CaptureFormat> V4l2Stream::setFormat(uint32_t pixelFormat, int width, int height) {
   v4l2_format format{};
   format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;

@@ -29,8 +29,6 @@ class V4l2Stream {
   bool isOpen() const { return handle_.isOpen(); }
   void close();
 
-  std::vector<uint32_t> pixelFormats() const;
-  std::optional<CaptureFormat> format() const;
   // Asks for a format; the device answers with what it will deliver, which may differ.
   std::optional<CaptureFormat> setFormat(uint32_t pixelFormat, int width, int height);
   // The analog TV standard, where the device has one; failures are ignored.
@@ -40,7 +38,6 @@ class V4l2Stream {
   bool start();
   void stopStreaming();
   void freeBuffers();
-  bool isStreaming() const { return streaming_; }
 
   enum class Result { Frame, Again, Lost };
   // Waits up to `timeoutMs` for a filled buffer.
@@ -53,8 +50,6 @@ class V4l2Stream {
   };
   Result dequeue(Filled& filled);
   bool requeue(int index);
-
-  DeviceHandle& handle() { return handle_; }
 
  private:
   DeviceHandle handle_;

@@ -24,14 +24,8 @@ QPixmap bitmapResource(int id) {
   return pixmap;
 }
 
-QImage bitmapImage(int id) {
-  return QImage(path("bitmaps", id));
-}
-
 QIcon iconResource(int id) {
   return QIcon(path("icons", id));
 }
-
-QCursor cursorResource(int id) { return QCursor(QPixmap(path("cursors", id))); }
 
 }  // namespace lumo

@@ -8,12 +8,6 @@ void SkinTooltips::add(int controlId, QWidget* control, const QString& text) {
   records_.push_back({controlId, control, {}, text});
 }
 
-void SkinTooltips::setText(int controlId, const QString& text) {
-  for (Record& record : records_) {
-    if (record.controlId == controlId) record.text = text;
-  }
-}
-
 void SkinTooltips::registerAll() {
   for (Record& record : records_) {
     if (!record.control) continue;

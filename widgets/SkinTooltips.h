@@ -32,7 +32,6 @@ class SkinTooltips {
   bool relay(QPoint globalPos) const;
 
   const std::vector<Record>& records() const { return records_; }
-  void setText(int controlId, const QString& text);
 
  private:
   std::vector<Record> records_;
