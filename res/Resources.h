@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QCursor>
 #include <QIcon>
-#include <QImage>
 #include <QPixmap>
 
 namespace lumo {

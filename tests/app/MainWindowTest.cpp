@@ -130,6 +130,17 @@ TEST_F(MainWindowTest, GermanChangesMenuAndTooltipsAtOnceAndIsStored) {
   EXPECT_EQ(menuText(CMD_TAKE_PICTURE), "Foto aufnehmen...      F2");
 }
 
+TEST_F(MainWindowTest, WithoutAnyLanguageFileEverythingIsEnglish) {
+  for (const QString& file : QDir(paths.programFolder).entryList({"*1252.ini", "*1251.ini", "*9*.ini"})) {
+    QFile::remove(paths.programFolder + "/" + file);
+  }
+  start();
+  dialog->onCommand(1178);
+  EXPECT_EQ(menuText(CMD_OPEN), "Open...");
+  EXPECT_EQ(dialog->menuBar()->actions().at(1)->text(), "Setting");
+  EXPECT_EQ(dialog->tooltips().records().at(1).text, "Camera");
+}
+
 TEST_F(MainWindowTest, StoredLanguageZeroFollowsTheSystemLanguage) {
   setenv("LC_ALL", "ja_JP.UTF-8", 1);
   start();
