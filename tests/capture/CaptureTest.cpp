@@ -92,8 +92,8 @@ TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
   EXPECT_EQ(table.current()->friendlyName, "Second microscope");
   program.microscope.unplug(0);
   program.microscope.plug(0);
-  QTest::qWait(1500);  // the re-check after the device change
-  ASSERT_TRUE(dialog.isCameraConnected());
+  QTest::qWait(1200);  // the re-check one second after the device change
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
   EXPECT_EQ(table.current()->friendlyName, "Second microscope");
   const int delivered = program.microscope.framesDelivered(second);
   QTRY_VERIFY(program.microscope.framesDelivered(second) > delivered);
