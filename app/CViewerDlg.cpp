@@ -2,29 +2,24 @@
 
 #include "CAboutDlg.h"
 #include "CBDA2800.h"
-#include "CCalibrationDlg.h"
 #include "CCaptureGraph.h"
-#include "CMenuXP.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
-#include "Guides.h"
+#include "FramePipeline.h"
 #include "Language.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
 #include "OverlayRenderer.h"
 #include "Resources.h"
 #include "SleepWatcher.h"
-#include "SoundPlayer.h"
-#include "StillPicture.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
@@ -102,7 +97,7 @@ CViewerDlg::~CViewerDlg() {
 void CViewerDlg::initDialog() {
   systemMenu_ = new QMenu(this);
   buildSystemMenu(*systemMenu_, "&About Lumoscope");
-  createFolders();
+  paths_.createStoreFolders();
   messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
   settings_.ensureFirstRunDefaults();
   settings_.read(Setting::LanId);
@@ -166,10 +161,6 @@ void CViewerDlg::buildSystemMenu(QMenu& menu, const QString& aboutText) {
   }
 }
 
-void CViewerDlg::createFolders() {
-  paths_.createStoreFolders();
-}
-
 void CViewerDlg::buildLayout() {
   client_ = new SkinSurface(this);
   setCentralWidget(client_);
@@ -223,78 +214,6 @@ void CViewerDlg::readTooltipTexts() {
 CSkinButton* CViewerDlg::button(int id) const {
   auto it = buttons_.find(id);
   return it == buttons_.end() ? nullptr : it->second;
-}
-
-void CViewerDlg::recheck() {
-  if (recheckRunning_) return;  // a nested re-check would interleave with this one
-  recheckRunning_ = true;
-  timers_.kill(TIMER_RECONNECT);
-  closeSnapshotButton();
-  preview_->release();
-  const bool started =
-      preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
-  if (!started) preview_->release();
-  onCameraStarted(started);
-  recheckRunning_ = false;
-}
-
-void CViewerDlg::onCameraStarted(bool started) {
-  cameraConnected_ = started;
-  setCameraButtonsEnabled(started);
-  if (started) {
-    button(CMD_PREVIEW)->SetOn();
-    preview_->setNoCameraText({});
-    openSnapshotButton();
-  } else {
-    button(CMD_PREVIEW)->SetOff();
-    preview_->setNoCameraText(LanguageText("ConnectMsg", "Please connect Wireless Digital Microscope"));
-  }
-  client_->update();
-  if (!fullScreen_) tooltips_.registerAll();
-}
-
-void CViewerDlg::openSnapshotButton() {
-  closeSnapshotButton();
-  const DeviceSlot* camera = preview_->devices().current();
-  if (!camera || camera->matchIndex != 0 || !devices_.directory) return;
-  auto button = std::make_unique<CBDA2800>(*devices_.directory, camera->node->buttonNode);
-  if (!button->OpenInterface()) return;
-  snapshotButton_ = std::move(button);
-  timers_.start(TIMER_BUTTON_POLL, 1000);
-}
-
-void CViewerDlg::closeSnapshotButton() {
-  timers_.kill(TIMER_BUTTON_POLL);
-  if (snapshotButton_) snapshotButton_->CloseInterface();
-  snapshotButton_.reset();
-}
-
-void CViewerDlg::togglePreview() {
-  CSkinButton* previewButton = button(CMD_PREVIEW);
-  if (previewButton->IsOn()) {
-    previewButton->SetOff();
-    preview_->stop();
-  } else {
-    previewButton->SetOn();
-    preview_->run();
-  }
-  if (!fullScreen_) tooltips_.registerAll();
-}
-
-void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {
-  const QString magnification = magnificationField_->text();
-  const QImage picture = composeStill(ready.header, ready.pixels, guides().state(), liveShapes().snapshot());
-  const StillResult saved = saveStill(paths_.pictureFolder(), magnification, picture, [this](const QString&) {
-    showMessage(this, "Picture Error", messageCaption(), MessageIcon::Exclamation);
-  });
-  if (saved.path.isEmpty()) {
-    // Nothing was written: say so, and add nothing to the pictures.
-    showMessage(this, LanguageText("SaveFail", "Save fail") + "\n" + saved.error, messageCaption(),
-                MessageIcon::Error);
-  } else {
-    lastStillPath_ = saved.path;
-  }
-  playSound(181);
 }
 
 QSize CViewerDlg::captureSize() const {
@@ -450,152 +369,6 @@ void CViewerDlg::drawStatus(QPainter& painter) const {
                  QString("%1*%2").arg(captureSize().width()).arg(captureSize().height()));
   strip.end();
   painter.drawPixmap(kStatusPosition, status);
-}
-
-bool CViewerDlg::readMagnification() {
-  if (ReadMagnification(magnification_, magnificationField_->text(), calibrationField_->text())) return true;
-  showMessage(this, LanguageText("EnterRate", "Please input the zoomIn scale!"), "Lumoscope",
-              MessageIcon::Exclamation);
-  return false;
-}
-
-MeasureUnits CViewerDlg::measureUnits() const {
-  return {settings_.values.unit, int(settings_.values.decimal), magnification_.magnification,
-          captureSize().width(), captureSize().height()};
-}
-
-void CViewerDlg::unlatchAll() {
-  for (const ToolButtonInfo& info : toolButtons()) {
-    if (info.group == ButtonGroup::Measure || info.group == ButtonGroup::Effect)
-      buttons_.at(info.id)->SetOff();
-  }
-  if (!fullScreen_) tooltips_.registerAll();
-}
-
-void CViewerDlg::onMeasureTool(int id) {
-  if (measurement_.inProgress() || !readMagnification()) return;
-  CSkinButton* pressed = button(id);
-  const bool wasLatched = pressed->IsOn();
-  unlatchAll();
-  if (wasLatched) {
-    measurement_.clearTool();
-    return;
-  }
-  pressed->SetOn();
-  measurement_.selectTool(shapeKindOf(id), measureUnits());
-  if (id == CMD_LINE) measurement_.setCalibrationMode(false);
-}
-
-void CViewerDlg::onCalibrationTool() {
-  if (measurement_.inProgress()) return;
-  magnification_.useNominalMagnification = true;
-  const bool read = readMagnification();
-  magnification_.useNominalMagnification = false;
-  if (!read) return;
-  CSkinButton* calibration = button(CMD_CALIBRATION);
-  const bool wasLatched = calibration->IsOn();
-  unlatchAll();
-  if (wasLatched) {
-    measurement_.clearTool();
-    return;
-  }
-  calibration->SetOn();
-  measurement_.selectTool(ShapeKind::Line, measureUnits());
-  measurement_.setCalibrationMode(true);
-}
-
-void CViewerDlg::runCalibration() {
-  const double lengthAtOne = measurement_.calibrationLength();
-  setEnabled(false);
-  CCalibrationDlg dialog(settings_.values.unit, this);
-  if (dialog.exec() == QDialog::Accepted) {
-    magnification_.actualDistance = dialog.actualDistance();
-    magnification_.calibrated = magnification_.inForce = calibratedMagnification(lengthAtOne, magnification_);
-    postMessage(this, WM_CALIBRATION_CHANGED);
-  }
-  measurement_.setCalibrationMode(false);
-  setEnabled(true);
-  measurement_.setPendingLabel("L:" + formatLength(measureUnits(), lengthAtOne / magnification_.inForce));
-}
-
-void CViewerDlg::showShapeMenu() {
-  unlatchAll();
-  measurement_.clearTool();
-  CMenuXP menu(this);
-  menu.backgroundColor = colorOf(16249838);
-  menu.highlightColor = colorOf(12937777);
-  const QIcon icon = iconResource(249);
-  menu.AppendItem(CMD_UNDO, LanguageText("Undo", "Undo"), icon);
-  menu.AppendItem(CMD_REDO, LanguageText("Redo", "Redo"), icon);
-  menu.AppendItem(CMD_DELETE_ALL_SHAPES, LanguageText("DeleteAll", "Delete All"), icon);
-  menu.AppendSeparator();
-  menu.AppendItem(CMD_CROSS_LINE, LanguageText("Cross", "Crosshair"), icon);
-  menu.AppendItem(CMD_SCALE, LanguageText("Scale", "Scale line"), icon);
-  menu.AppendItem(CMD_CIRCLE_GRID, LanguageText("Circle", "circle Grid"), icon);
-  menu.AppendSeparator();
-  menu.AppendItem(CMD_PEN_SETTINGS, LanguageText("Setting", "Settings"), icon);
-  CSkinButton* other = button(CMD_SHAPE_MENU);
-  const int command = menu.exec(other->mapToGlobal(QPoint(0, other->height() - 4)));
-  if (command) onCommand(command);
-}
-
-void CViewerDlg::toggleGuide(int command) {
-  if (!cameraConnected_) return;
-  if (command == CMD_CROSS_LINE) {
-    guides().toggleCrosshair();
-    return;
-  }
-  const bool on = command == CMD_SCALE ? guides().scaleRulerOn() : guides().circleGridOn();
-  if (!on && !readMagnification()) return;
-  const MeasureUnits units = measureUnits();
-  const double pixelsPerUnit = units.magnification / (units.pixelScale() * 10);
-  if (command == CMD_SCALE) {
-    guides().toggleScaleRuler(pixelsPerUnit, units.magnification, units.unit);
-  } else {
-    guides().toggleCircleGrid(pixelsPerUnit, units.magnification, units.unit);
-  }
-}
-
-std::optional<QPoint> CViewerDlg::previewPoint(QPointF local) const {
-  // Preview coordinates are those of the 640 x 480 picture; full screen scales them.
-  const QPoint p(int(local.x() / scaleX_), int(local.y() / scaleY_));
-  if (p.x() < 1 || p.x() > kPreviewRect.width() || p.y() < 1 || p.y() > kPreviewRect.height())
-    return std::nullopt;
-  return p;
-}
-
-void CViewerDlg::updateMouseCapture() {
-  if (measurement_.inProgress()) {
-    if (QWidget::mouseGrabber() != preview_) preview_->grabMouse();
-  } else if (QWidget::mouseGrabber() == preview_) {
-    preview_->releaseMouse();
-  }
-}
-
-bool CViewerDlg::handlePreviewMouse(QMouseEvent* event) {
-  const std::optional<QPoint> point = previewPoint(event->position());
-  if (event->type() == QEvent::MouseMove) {
-    if (point) {
-      measurement_.move(*point);
-    } else if (measurement_.inProgress()) {
-      // The pointer stays inside the preview while a shape is built.
-      const QPoint inside(std::clamp(int(event->position().x()), 1, preview_->width() - 1),
-                          std::clamp(int(event->position().y()), 1, preview_->height() - 1));
-      QCursor::setPos(preview_->mapToGlobal(inside));
-    }
-    return false;
-  }
-  if (!point) return true;  // a click outside the preview is dropped
-  if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton) {
-    measurement_.doubleClick(*point);
-  } else if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::RightButton) {
-    unlatchAll();
-    measurement_.cancel();
-  } else if (event->type() == QEvent::MouseButtonPress && event->button() == Qt::LeftButton) {
-    if (measurement_.click(*point) == LiveMeasurement::Outcome::CalibrationLine) runCalibration();
-  }
-  updateMouseCapture();
-  return false;
 }
 
 bool CViewerDlg::handleKey(QKeyEvent* key) {

@@ -95,7 +95,6 @@ class CViewerDlg : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void createFolders();
   void buildLayout();
   void createToolButtons();
   void readTooltipTexts();

@@ -1,0 +1,94 @@
+// The main window's camera: starting it after device events and stills taken from its frames.
+#include "CViewerDlg.h"
+
+#include "CBDA2800.h"
+#include "CCaptureGraph.h"
+#include "CSkinButton.h"
+#include "DeviceDirectory.h"
+#include "Frame.h"
+#include "FramePipeline.h"
+#include "Guides.h"
+#include "Language.h"
+#include "LiveShapes.h"
+#include "MainCommands.h"
+#include "MessageBox.h"
+#include "SoundPlayer.h"
+#include "StillPicture.h"
+
+#include <QLineEdit>
+
+namespace lumo {
+
+void CViewerDlg::recheck() {
+  if (recheckRunning_) return;  // a nested re-check would interleave with this one
+  recheckRunning_ = true;
+  timers_.kill(TIMER_RECONNECT);
+  closeSnapshotButton();
+  preview_->release();
+  const bool started =
+      preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
+  if (!started) preview_->release();
+  onCameraStarted(started);
+  recheckRunning_ = false;
+}
+
+void CViewerDlg::onCameraStarted(bool started) {
+  cameraConnected_ = started;
+  setCameraButtonsEnabled(started);
+  if (started) {
+    button(CMD_PREVIEW)->SetOn();
+    preview_->setNoCameraText({});
+    openSnapshotButton();
+  } else {
+    button(CMD_PREVIEW)->SetOff();
+    preview_->setNoCameraText(LanguageText("ConnectMsg", "Please connect Wireless Digital Microscope"));
+  }
+  client_->update();
+  if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::openSnapshotButton() {
+  closeSnapshotButton();
+  const DeviceSlot* camera = preview_->devices().current();
+  if (!camera || camera->matchIndex != 0 || !devices_.directory) return;
+  auto button = std::make_unique<CBDA2800>(*devices_.directory, camera->node->buttonNode);
+  if (!button->OpenInterface()) return;
+  snapshotButton_ = std::move(button);
+  timers_.start(TIMER_BUTTON_POLL, 1000);
+}
+
+void CViewerDlg::closeSnapshotButton() {
+  timers_.kill(TIMER_BUTTON_POLL);
+  if (snapshotButton_) snapshotButton_->CloseInterface();
+  snapshotButton_.reset();
+}
+
+void CViewerDlg::togglePreview() {
+  CSkinButton* previewButton = button(CMD_PREVIEW);
+  if (previewButton->IsOn()) {
+    previewButton->SetOff();
+    preview_->stop();
+  } else {
+    previewButton->SetOn();
+    preview_->run();
+  }
+  if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {
+  const QString magnification = magnificationField_->text();
+  const QImage picture = composeStill(ready.header, ready.pixels, guides().state(), liveShapes().snapshot());
+  const StillResult saved = saveStill(paths_.pictureFolder(), magnification, picture, [this](const QString&) {
+    showMessage(this, "Picture Error", messageCaption(), MessageIcon::Exclamation);
+  });
+  if (saved.path.isEmpty()) {
+    // Nothing was written: say so, and add nothing to the pictures.
+    showMessage(this, LanguageText("SaveFail", "Save fail") + "\n" + saved.error, messageCaption(),
+                MessageIcon::Error);
+  } else {
+    lastStillPath_ = saved.path;
+  }
+  playSound(181);
+}
+
+}  // namespace lumo
