@@ -117,6 +117,8 @@ class CViewerDlg : public QMainWindow {
   bool readMagnification();
   MeasureUnits measureUnits() const;
   void unlatchAll();
+  // Latches a tool button, or unlatches it when it was latched; true when it is latched now.
+  bool latchTool(int id);
   void onMeasureTool(int id);
   void onCalibrationTool();
   void runCalibration();

@@ -40,16 +40,20 @@ void CViewerDlg::unlatchAll() {
   if (!fullScreen_) tooltips_.registerAll();
 }
 
-void CViewerDlg::onMeasureTool(int id) {
-  if (measurement_.inProgress() || !readMagnification()) return;
+bool CViewerDlg::latchTool(int id) {
   CSkinButton* pressed = button(id);
   const bool wasLatched = pressed->IsOn();
   unlatchAll();
   if (wasLatched) {
-    measurement_.clearTool();
-    return;
+    measurement_.clearTool();  // a tool chosen again is switched off
+    return false;
   }
   pressed->SetOn();
+  return true;
+}
+
+void CViewerDlg::onMeasureTool(int id) {
+  if (measurement_.inProgress() || !readMagnification() || !latchTool(id)) return;
   measurement_.selectTool(shapeKindOf(id), measureUnits());
   if (id == CMD_LINE) measurement_.setCalibrationMode(false);
 }
@@ -59,15 +63,7 @@ void CViewerDlg::onCalibrationTool() {
   magnification_.useNominalMagnification = true;
   const bool read = readMagnification();
   magnification_.useNominalMagnification = false;
-  if (!read) return;
-  CSkinButton* calibration = button(CMD_CALIBRATION);
-  const bool wasLatched = calibration->IsOn();
-  unlatchAll();
-  if (wasLatched) {
-    measurement_.clearTool();
-    return;
-  }
-  calibration->SetOn();
+  if (!read || !latchTool(CMD_CALIBRATION)) return;
   measurement_.selectTool(ShapeKind::Line, measureUnits());
   measurement_.setCalibrationMode(true);
 }
