@@ -92,6 +92,9 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
 
 CViewerDlg::~CViewerDlg() {
   qApp->removeEventFilter(this);
+  // Nothing may reach this window once it goes: no device events, no frames from the capture thread.
+  if (devices_.directory) devices_.directory->setChangeHandler({});
+  if (preview_) preview_->release();
 }
 
 void CViewerDlg::initDialog() {
