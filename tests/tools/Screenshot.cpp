@@ -1,6 +1,9 @@
 // Renders Lumoscope's windows headless into PNG files, for looking at them as a user would:
-//   lumo_screenshot <output folder> [language command, e.g. 1178 for German]
+//   lumo_screenshot <output folder> [language command, e.g. 1178 for German | "measure"]
+// "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on.
 // Settings and documents go to a scratch folder; the program files are the build's own.
+#include "CCaptureGraph.h"
+#include "CSkinButton.h"
 #include "CViewerDlg.h"
 #include "EmulatedMicroscope.h"
 #include "Folders.h"
@@ -27,8 +30,16 @@ int main(int argc, char** argv) {
   lumo::CViewerDlg dialog(lumo::AppPaths::forThisProgram(), devices);
   dialog.settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);
   dialog.initDialog();
-  if (argc > 2) dialog.onCommand(QString(argv[2]).toInt());
   dialog.show();
+  if (argc > 2 && QString(argv[2]) == "measure") {
+    QTest::mouseClick(dialog.button(1120), Qt::LeftButton);
+    for (QPoint p : {QPoint(64, 260), QPoint(576, 260), QPoint(280, 280)}) {
+      QTest::mouseClick(dialog.preview(), Qt::LeftButton, {}, p);
+    }
+    for (int guide : {32798, 32789, 32790}) dialog.onCommand(guide);
+  } else if (argc > 2) {
+    dialog.onCommand(QString(argv[2]).toInt());
+  }
   QTest::qWait(600);  // a few frames of the camera, when there is one
   dialog.grab().save(out + "/main-window.png");
   if (QMenu* setting = dialog.menuBar()->findChild<QMenu*>("Setting")) {
