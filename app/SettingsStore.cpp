@@ -1,5 +1,7 @@
 #include "SettingsStore.h"
 
+#include "CNumbers.h"
+
 #include <array>
 
 namespace lumo {
@@ -76,7 +78,7 @@ void SettingsStore::writeDefault(Setting setting) {
     registry_.setString(*v.key, v.name, unit, terminatedByteSize(unit));
   } else {
     // A time in seconds nobody reads back: its "%.2f" text plus terminator, in 12 bytes.
-    registry_.setString(*v.key, v.name, QString::asprintf("%.2f", 3.0), 12);
+    registry_.setString(*v.key, v.name, formatFixed(3.0, 2), 12);
   }
 }
 
