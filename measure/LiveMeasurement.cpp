@@ -73,6 +73,14 @@ Outcome LiveMeasurement::store(std::vector<QPoint> points, QStringList labels) {
   return Outcome::Stored;
 }
 
+std::pair<PendingPoints, PendingLabels> LiveMeasurement::pendingShape() {
+  std::pair<PendingPoints, PendingLabels> copy;
+  shapes_.changePending([&](const PendingPoints& points, const PendingLabels& labels, const HoverPoint&) {
+    copy = {points, labels};
+  });
+  return copy;
+}
+
 Outcome LiveMeasurement::click(QPoint p) {
   if (tool_ == ShapeKind::None) return Outcome::Ignored;
   return inProgress() ? advance(p) : start(p);
@@ -117,12 +125,9 @@ Outcome LiveMeasurement::start(QPoint p) {
 }
 
 Outcome LiveMeasurement::advance(QPoint p) {
-  const OverlaySnapshot now = shapes_.snapshot();
-  const PendingPoints& pending = now.pending;
   Outcome outcome = Outcome::Changed;
   // The pending lists after this click; written back in one step.
-  PendingPoints points = pending;
-  QStringList labels = now.pendingLabels;
+  auto [points, labels] = pendingShape();
   switch (tool_) {
     case ShapeKind::Line:
     case ShapeKind::RadiusCircle:
@@ -253,10 +258,10 @@ Outcome LiveMeasurement::advance(QPoint p) {
 
 Outcome LiveMeasurement::doubleClick(QPoint p) {
   if (tool_ == ShapeKind::ContinuousLine && chainHasLabel_ && inProgress()) {
-    OverlaySnapshot now = shapes_.snapshot();
-    now.pending.push_back(p);
-    now.pendingLabels << QString();
-    return store(now.pending, now.pendingLabels);
+    auto [points, labels] = pendingShape();
+    points.push_back(p);
+    labels << QString();
+    return store(points, labels);
   }
   if (tool_ == ShapeKind::Polygon && phase_ == Phase::PolygonOpen) {
     shapes_.changePending([&](PendingPoints& points, PendingLabels& labels, HoverPoint&) {

@@ -63,6 +63,8 @@ class LiveMeasurement {
   Outcome start(QPoint p);
   Outcome advance(QPoint p);
   Outcome store(std::vector<QPoint> points, QStringList labels);
+  // A copy of the pending points and labels.
+  std::pair<PendingPoints, PendingLabels> pendingShape();
   void endShape();
 
   LiveShapes& shapes_;

@@ -4,43 +4,43 @@ namespace lumo {
 
 OverlaySnapshot LiveShapes::snapshot() const {
   std::lock_guard lock(mutex_);
-  return {shapes_, pending_, pendingLabels_, hover_, pen_, unit_, decimals_};
+  return state_;
 }
 
 void LiveShapes::setPen(const PenSnapshot& pen) {
   std::lock_guard lock(mutex_);
-  pen_ = pen;
+  state_.pen = pen;
 }
 
 PenSnapshot LiveShapes::pen() const {
   std::lock_guard lock(mutex_);
-  return pen_;
+  return state_.pen;
 }
 
 void LiveShapes::setLabelFormat(const QString& unit, int decimals) {
   std::lock_guard lock(mutex_);
-  unit_ = unit;
-  decimals_ = decimals;
+  state_.unit = unit;
+  state_.decimals = decimals;
 }
 
 void LiveShapes::append(MeasureShape shape) {
   auto stored = std::make_shared<const MeasureShape>(std::move(shape));
   std::lock_guard lock(mutex_);
-  shapes_.push_back(std::move(stored));
+  state_.shapes.push_back(std::move(stored));
 }
 
 bool LiveShapes::undo() {
   std::lock_guard lock(mutex_);
-  if (shapes_.empty()) return false;
-  redo_.push_back(std::move(shapes_.back()));
-  shapes_.pop_back();
+  if (state_.shapes.empty()) return false;
+  redo_.push_back(std::move(state_.shapes.back()));
+  state_.shapes.pop_back();
   return true;
 }
 
 bool LiveShapes::redo() {
   std::lock_guard lock(mutex_);
   if (redo_.empty()) return false;
-  shapes_.push_back(std::move(redo_.back()));
+  state_.shapes.push_back(std::move(redo_.back()));
   redo_.pop_back();
   return true;
 }
@@ -50,7 +50,7 @@ void LiveShapes::deleteAll() {
   LiveRedoList redo;
   {
     std::lock_guard lock(mutex_);
-    shapes.swap(shapes_);
+    shapes.swap(state_.shapes);
     redo.swap(redo_);
   }
   // Destroyed here, outside the lock; a frame that still draws them holds its own references.
@@ -58,7 +58,7 @@ void LiveShapes::deleteAll() {
 
 LiveShapeList LiveShapes::shapes() const {
   std::lock_guard lock(mutex_);
-  return shapes_;
+  return state_.shapes;
 }
 
 LiveRedoList LiveShapes::redoList() const {

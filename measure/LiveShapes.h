@@ -28,7 +28,7 @@ class LiveShapes {
   template <typename Change>
   void changePending(Change&& change) {
     std::lock_guard lock(mutex_);
-    change(pending_, pendingLabels_, hover_);
+    change(state_.pending, state_.pendingLabels, state_.hover);
   }
   void setPen(const PenSnapshot& pen);
   PenSnapshot pen() const;
@@ -47,14 +47,8 @@ class LiveShapes {
 
  private:
   mutable std::mutex mutex_;
-  LiveShapeList shapes_;
+  OverlaySnapshot state_;  // what the overlay draws
   LiveRedoList redo_;
-  PendingPoints pending_;
-  PendingLabels pendingLabels_;
-  HoverPoint hover_;
-  PenSnapshot pen_;
-  QString unit_ = QStringLiteral("mm");
-  int decimals_ = 3;
 };
 
 // The process-wide instance the live preview and the stills draw from.
