@@ -20,7 +20,7 @@ MeasureUnits units(const char* unit, double magnification, int decimals = 3) {
 // Magnification at which one preview pixel is 0.01 mm on a 640 x 480 video.
 constexpr double kHundredthMmPerPixel = 65.1465798045602;
 
-TEST(Labels, ReproduceTheDocumentedNumbers) {
+TEST(Labels, PrintEveryUnitAndShapeInItsFormat) {
   struct Case {
     const char* what;
     QString actual;
@@ -65,7 +65,7 @@ TEST(Labels, ArcOverTheUpperHalfCircle) {
   EXPECT_NEAR(ArcSweep({200, 100}, {100, 0}, *ArcCircle({200, 100}, {0, 100}, {100, 0})), 270, 1);
 }
 
-TEST(Geometry, AnglesOfTheDocumentedCases) {
+TEST(Geometry, AnglesOfCrossingParallelAndVerticalLines) {
   EXPECT_NEAR(*LineAngle(200, 100, 100, 100, 200, 100, 200, 0), 90,
               1e-5);  // the degree constant is not exactly 180/pi
   EXPECT_NEAR(*LineAngle(200, 100, 100, 100, 200, 100, 300, 100), 180, 1e-5);
