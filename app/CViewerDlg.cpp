@@ -6,6 +6,7 @@
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
+#include "CTimeLapseDlg.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
@@ -262,7 +263,12 @@ void CViewerDlg::onCommand(int command) {
       togglePreview();
       break;
     case CMD_TIME_LAPSE:
-      if (!isPreviewState()) refuseOutsidePreview("BrowseToTimer");
+      if (isPreviewState()) {
+        CTimeLapseDlg timeLapse(systemClock(), this);
+        timeLapse.exec();
+      } else {
+        refuseOutsidePreview("BrowseToTimer");
+      }
       break;
     case CMD_OPEN:
     case CMD_SAVE_AS:
@@ -317,6 +323,7 @@ void CViewerDlg::onCommand(int command) {
       break;
     default:
       if (isMeasureTool(command)) onMeasureTool(command);
+      if (command >= CMD_MIRROR_HORIZONTAL && command <= CMD_CHANNEL_BLUE) onEffectButton(command);
       break;
   }
 }

@@ -105,6 +105,7 @@ class CViewerDlg : public QMainWindow {
   void closeSnapshotButton();
   void togglePreview();
   void onFrameReady(const FrameReadyEvent& ready);
+  void onEffectButton(int id);
   void setCameraButtonsEnabled(bool enabled);
   void switchLanguage(int primary, int sub);
   void showAbout();

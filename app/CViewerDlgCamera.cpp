@@ -1,10 +1,12 @@
-// The main window's camera: starting it after device events and stills taken from its frames.
+// The main window's camera: starting it after device events, stills taken from its frames and the live
+// effects.
 #include "CViewerDlg.h"
 
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
 #include "CSkinButton.h"
 #include "DeviceDirectory.h"
+#include "EffectState.h"
 #include "Frame.h"
 #include "FramePipeline.h"
 #include "Guides.h"
@@ -73,6 +75,14 @@ void CViewerDlg::togglePreview() {
     preview_->run();
   }
   if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::onEffectButton(int id) {
+  unlatchAll();
+  effectState().press(id);
+  for (int effect = CMD_MIRROR_HORIZONTAL; effect <= CMD_CHANNEL_BLUE; ++effect) {
+    if (effectState().isOn(effect)) button(effect)->SetOn();
+  }
 }
 
 void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {

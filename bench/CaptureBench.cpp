@@ -1,5 +1,6 @@
 // Per-frame costs of the capture path, reported as ratios to a baseline measured in the same loop:
 // x_memcpy = time / (memcpy of the output frame); x_plain_decode = MJPEG into the frame / plain decode.
+#include "BenchRatios.h"
 #include "EmulatedMicroscope.h"
 #include "FrameConverter.h"
 #include "FramePipeline.h"
@@ -9,17 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
 
 std::vector<uint8_t> yuyvPicture(int w, int h) {
   const QImage rgb = lumo::EmulatedMicroscope::specimen(w, h, 1);
@@ -52,18 +46,7 @@ std::vector<uint8_t> jpegPicture(int w, int h) {
 // Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
 template <typename Op, typename Baseline>
 void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
-  double opTime = 0, baseTime = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
-    opTime += seconds(t0, t1);
-    baseTime += seconds(t1, t2);
-    state.SetIterationTime(seconds(t0, t1));
-  }
-  state.counters[counter] = opTime / baseTime;
+  lumo::bench::measureRatios(state, op, {{counter, baseline}});
 }
 
 void BM_YuyvToFrame(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Renders Lumoscope's windows headless into PNG files, for looking at them as a user would:
-//   lumo_screenshot <output folder> [language command, e.g. 1178 for German | "measure"]
-// "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on.
+//   lumo_screenshot <output folder> [command, e.g. 1178 for German or 1007 for a dialog | "measure"]
+// "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on; a
+// command that opens a dialog has it rendered into dialog.png and closed.
 // Settings and documents go to a scratch folder; the program files are the build's own.
 #include "CCaptureGraph.h"
 #include "CSkinButton.h"
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 int main(int argc, char** argv) {
   QTemporaryDir scratch;
@@ -38,6 +40,12 @@ int main(int argc, char** argv) {
     }
     for (int guide : {32798, 32789, 32790}) dialog.onCommand(guide);
   } else if (argc > 2) {
+    QTimer::singleShot(800, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->grab().save(out + "/dialog.png");
+        modal->close();
+      }
+    });
     dialog.onCommand(QString(argv[2]).toInt());
   }
   QTest::qWait(600);  // a few frames of the camera, when there is one

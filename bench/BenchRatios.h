@@ -1,0 +1,47 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumo::bench {
+
+// A baseline the benchmarked operation is compared with, and the counter its ratio goes to.
+struct Baseline {
+  std::string counter;
+  std::function<void()> run;
+};
+
+// Runs `op` and each baseline alternately in the same loop, `prepare` before each round untimed; the
+// benchmark's time is the op's, and each counter the op's total time over the baseline's.
+template <typename Op>
+void measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
+                   const std::function<void()>& prepare = {}) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
+  double opTime = 0;
+  std::vector<double> baseTimes(baselines.size());
+  for (auto _ : state) {
+    if (prepare) prepare();
+    const auto t0 = Clock::now();
+    op();
+    const auto t1 = Clock::now();
+    opTime += seconds(t0, t1);
+    state.SetIterationTime(seconds(t0, t1));
+    for (size_t i = 0; i < baselines.size(); ++i) {
+      if (prepare) prepare();
+      const auto b0 = Clock::now();
+      baselines[i].run();
+      baseTimes[i] += seconds(b0, Clock::now());
+    }
+  }
+  for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].counter] = opTime / baseTimes[i];
+}
+
+}  // namespace lumo::bench
