@@ -1,7 +1,7 @@
 // The live effects on one frame of the specimen, in the same loop as two baselines: x_memcpy = effect /
 // memcpy of the frame; x_opencv = effect / OpenCV's equivalent from the same frame to a frame of the same
 // format, OpenCV on one thread as the effects are.
-#include "BenchRatios.h"
+#include "BenchRatio.h"
 #include "EffectProcessor.h"
 #include "EmulatedMicroscope.h"
 

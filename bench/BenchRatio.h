@@ -5,10 +5,15 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace lumo::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 // A baseline the benchmarked operation is compared with, and the counter its ratio goes to.
 struct Baseline {
@@ -16,15 +21,11 @@ struct Baseline {
   std::function<void()> run;
 };
 
-// Runs `op` and each baseline alternately in the same loop, `prepare` before each round untimed; the
-// benchmark's time is the op's, and each counter the op's total time over the baseline's.
+// Runs `op` and each baseline alternately in the same loop, `prepare` untimed before each of them; the
+// benchmark's time is the op's, and each counter the op's total time over its baseline's.
 template <typename Op>
 void measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
                    const std::function<void()>& prepare = {}) {
-  using Clock = std::chrono::steady_clock;
-  const auto seconds = [](Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-  };
   double opTime = 0;
   std::vector<double> baseTimes(baselines.size());
   for (auto _ : state) {
@@ -42,6 +43,12 @@ void measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& 
     }
   }
   for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].counter] = opTime / baseTimes[i];
+}
+
+// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
+template <typename Op, typename BaselineOp>
+void measure(benchmark::State& state, const char* counter, Op op, BaselineOp baseline) {
+  measureRatios(state, op, {{counter, baseline}});
 }
 
 }  // namespace lumo::bench
