@@ -15,8 +15,18 @@ void LiveMeasurement::selectTool(ShapeKind kind, const MeasureUnits& units) {
   units_ = units;
   phase_ = Phase::Idle;
   chainHasLabel_ = false;
-  shapes_.setPen({kind, int32_t(settings_.lineWidth), int32_t(settings_.lineType), settings_.lineColor});
-  shapes_.setLabelFormat(units.unit, units.decimals);
+  publishStyle();
+}
+
+void LiveMeasurement::takeSettings() {
+  units_.unit = settings_.unit;
+  units_.decimals = int(settings_.decimal);
+  publishStyle();
+}
+
+void LiveMeasurement::publishStyle() {
+  shapes_.setPen({tool_, int32_t(settings_.lineWidth), int32_t(settings_.lineType), settings_.lineColor});
+  shapes_.setLabelFormat(units_.unit, units_.decimals);
 }
 
 void LiveMeasurement::clearTool() {

@@ -33,6 +33,8 @@ class LiveMeasurement {
   // Selects a tool with the units it measures in (the magnification read now) and takes the pen for the
   // pending shape from the current settings.
   void selectTool(ShapeKind kind, const MeasureUnits& units);
+  // The pen, unit and decimals of the settings become those of the tool in use and of the shape being built.
+  void takeSettings();
   // No tool, no phase, no calibration; the pending shape stays.
   void clearTool();
   // Right click: no tool and no pending shape.
@@ -60,6 +62,8 @@ class LiveMeasurement {
   LogFont labelFont;
 
  private:
+  // The pen and label format of the pending shape, for the overlay.
+  void publishStyle();
   Outcome start(QPoint p);
   Outcome advance(QPoint p);
   Outcome store(std::vector<QPoint> points, QStringList labels);
