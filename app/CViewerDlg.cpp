@@ -101,6 +101,7 @@ void CViewerDlg::initDialog() {
   systemMenu_ = new QMenu(this);
   buildSystemMenu(*systemMenu_, "&About Lumoscope");
   paths_.createStoreFolders();
+  paths_.placeFirstRunFiles();
   messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
   settings_.ensureFirstRunDefaults();
   settings_.read(Setting::LanId);

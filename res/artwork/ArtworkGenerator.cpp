@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <algorithm>
@@ -357,10 +358,8 @@ QImage strip(QSize size) {
   return image;
 }
 
-QImage appIcon(int size) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
+// The program's icon on a 32 x 32 grid, scaled to the painter's device.
+void paintAppIcon(QPainter& p, qreal size) {
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(size / 32.0, size / 32.0);
   panel(p, QRectF(1, 1, 30, 30), kAccent.lighter(115), kAccent.darker(140), 7);
@@ -370,7 +369,27 @@ QImage appIcon(int size) {
   p.drawLine(QPointF(20, 20), QPointF(27, 27));
   p.setPen(QPen(Qt::white, 1.2));
   for (int i = 0; i < 5; ++i) p.drawLine(QPointF(9 + i * 2.5, 14), QPointF(9 + i * 2.5, i % 2 ? 12.5 : 11));
+}
+
+QImage appIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paintAppIcon(p, size);
   return image;
+}
+
+// The same icon as scalable vector graphics, for the desktop's icon theme.
+bool writeAppIconSvg(const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize({256, 256});
+  svg.setViewBox(QRect(0, 0, 256, 256));
+  svg.setTitle("Lumoscope");
+  QPainter p;
+  if (!p.begin(&svg)) return false;
+  paintAppIcon(p, 256);
+  return p.end();
 }
 
 // A dialog background: a tool strip over a dark panel.
@@ -464,7 +483,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc < 2) return 2;
   const QDir out(argv[1]);
-  QDir().mkpath(out.path());
+  QDir().mkpath(out.path() + "/desktop");
   std::map<QString, QImage> files;
   files["bitmaps/140.png"] = skin();
   files["bitmaps/146.png"] = listPanel(false);
@@ -473,6 +492,11 @@ int main(int argc, char** argv) {
   files["bitmaps/149.png"] = strip({150, 24});
   files["icons/128.png"] = appIcon(64);
   files["icons/249.png"] = menuIcon();
+  // The desktop's icon theme gets the window icon at its standard sizes (installed, not compiled in).
+  for (int size : {48, 128, 256}) {
+    if (!appIcon(size).save(out.filePath(QString("desktop/%1.png").arg(size)))) return 1;
+  }
+  if (!writeAppIconSvg(out.filePath("desktop/scalable.svg"))) return 1;
   const auto glyphs = toolGlyphs();
   for (const ButtonArt& art : kDialogButtons) {
     files["bitmaps/" + QString::number(art.normal) + ".png"] =

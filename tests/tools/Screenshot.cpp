@@ -7,11 +7,10 @@
 #include "CViewerDlg.h"
 #include "EmulatedMicroscope.h"
 #include "Folders.h"
+#include "WindowShots.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,7 +21,6 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8());
   QApplication app(argc, argv);
   const QString out = argc > 1 ? argv[1] : ".";
-  QDir().mkpath(out);
 
   lumo::EmulatedMicroscope microscope;
   lumo::CameraDevices devices;
@@ -41,12 +39,5 @@ int main(int argc, char** argv) {
     dialog.onCommand(QString(argv[2]).toInt());
   }
   QTest::qWait(600);  // a few frames of the camera, when there is one
-  dialog.grab().save(out + "/main-window.png");
-  if (QMenu* setting = dialog.menuBar()->findChild<QMenu*>("Setting")) {
-    setting->popup(dialog.mapToGlobal(QPoint(60, 20)));
-    app.processEvents();
-    setting->grab().save(out + "/setting-menu.png");
-    setting->hide();
-  }
-  return 0;
+  return lumo::saveWindowShots(dialog, out) ? 0 : 1;
 }
