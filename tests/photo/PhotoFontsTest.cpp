@@ -12,7 +12,7 @@ namespace {
 
 class PhotoFontsTest : public ::testing::Test {
  protected:
-  void SetUp() override { paths.programFolder = test::freshFolder("photo-fonts"); }
+  void SetUp() override { paths.programFolder = paths.userFolder = test::freshFolder("photo-fonts"); }
   AppPaths paths;
 };
 

@@ -9,10 +9,10 @@
 
 namespace lumo::test {
 
-// A program folder and a settings store of their own, holding the first-run values.
+// A program and user folder and a settings store of their own, holding the first-run values.
 struct ScratchSettings {
   explicit ScratchSettings(const QString& name) {
-    paths.programFolder = freshFolder(name);
+    paths.programFolder = paths.userFolder = freshFolder(name);
     registry = std::make_unique<RegistryStore>(paths.programFolder + "/registry");
     settings = std::make_unique<SettingsStore>(*registry);
     settings->ensureFirstRunDefaults();
