@@ -349,6 +349,23 @@ QImage listPanel(bool pictures) {
   return image;
 }
 
+// The media list's background behind the thumbnails: pictures (144) or videos (148), with empty slots where
+// the twelve cells of the 162 x 480 client area fall.
+QImage listBackground(bool pictures) {
+  QImage image(179, 520, QImage::Format_RGB32);
+  image.fill(QColor(0x1b, 0x1f, 0x25));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor slot = pictures ? QColor(0x24, 0x2b, 0x35) : QColor(0x2b, 0x26, 0x33);
+  for (int i = 0; i < 12; ++i) {
+    const QRectF cell(80 * (i % 2) + 5, 80 * (i / 2) + 4, 73, 73);
+    p.setPen(slot.lighter(130));
+    p.setBrush(slot);
+    p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  }
+  return image;
+}
+
 QImage strip(QSize size) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(kSkinDark);
@@ -507,7 +524,8 @@ int main(int argc, char** argv) {
   files["bitmaps/281.png"] = dialogSkin({732, 558}, 38);
   files["bitmaps/196.png"] = dialogSkin({594, 478}, 0);
   files["bitmaps/236.png"] = strip({50, 18});
-  files["bitmaps/144.png"] = strip({179, 480});
+  files["bitmaps/144.png"] = listBackground(true);
+  files["bitmaps/148.png"] = listBackground(false);
   files["cursors/279.png"] = crossCursor();
   for (const auto& [normal, on] : kToolButtons) {
     const bool fileButton = normal >= 150 && normal <= 156;
