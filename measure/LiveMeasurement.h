@@ -3,6 +3,8 @@
 #include "Labels.h"
 #include "LiveShapes.h"
 
+#include <functional>
+
 namespace lumo {
 
 struct UserSettings;
@@ -28,12 +30,15 @@ class LiveMeasurement {
   };
   enum class Outcome { Ignored, Refused, Changed, Stored, CalibrationLine };
 
-  LiveMeasurement(LiveShapes& shapes, const UserSettings& settings);
+  // Where the units come from: read whenever a label is computed, so a calibration, a new capture size or
+  // a new unit takes effect on the next label without choosing the tool again.
+  using UnitsSource = std::function<MeasureUnits()>;
 
-  // Selects a tool with the units it measures in (the magnification read now) and takes the pen for the
-  // pending shape from the current settings.
-  void selectTool(ShapeKind kind, const MeasureUnits& units);
-  // The pen, unit and decimals of the settings become those of the tool in use and of the shape being built.
+  LiveMeasurement(LiveShapes& shapes, const UserSettings& settings, UnitsSource units);
+
+  // Selects a tool and takes the pen for the pending shape from the current settings.
+  void selectTool(ShapeKind kind);
+  // The pen, unit and decimals of the settings become those of the shape being built.
   void takeSettings();
   // No tool, no phase, no calibration; the pending shape stays.
   void clearTool();
@@ -46,15 +51,19 @@ class LiveMeasurement {
 
   ShapeKind tool() const { return tool_; }
   Phase phase() const { return phase_; }
-  // A shape is being built: the mouse stays in the preview until it ends.
+  // The next click adds to the shape being built rather than starting one.
   bool inProgress() const { return phase_ != Phase::Idle && phase_ != Phase::FirstLineDone; }
-  const MeasureUnits& units() const { return units_; }
+  // A shape is under way, including a four-point angle whose first line waits for the second: the pointer
+  // stays in the preview and no other tool can be chosen until it is stored or cancelled.
+  bool shapePending() const { return phase_ != Phase::Idle; }
+  // The units in force now; also what the overlay prints running totals with.
+  MeasureUnits units();
 
   // The Line tool measuring for a calibration: the second click yields CalibrationLine instead of a label.
   void setCalibrationMode(bool on) { calibrationMode_ = on; }
   bool calibrationMode() const { return calibrationMode_; }
   // Length of the pending calibration line in units at magnification 1.
-  double calibrationLength() const;
+  double calibrationLength();
   void setPendingLabel(const QString& label);
 
   // Style of the labels of new shapes.
@@ -62,8 +71,6 @@ class LiveMeasurement {
   LogFont labelFont;
 
  private:
-  // The pen and label format of the pending shape, for the overlay.
-  void publishStyle();
   Outcome start(QPoint p);
   Outcome advance(QPoint p);
   Outcome store(std::vector<QPoint> points, QStringList labels);
@@ -75,7 +82,7 @@ class LiveMeasurement {
   const UserSettings& settings_;
   ShapeKind tool_ = ShapeKind::None;
   Phase phase_ = Phase::Idle;
-  MeasureUnits units_;
+  UnitsSource units_;
   bool calibrationMode_ = false;
   bool chainHasLabel_ = false;
   QPoint a_, b_, c_;  // the anchors of the shape being built
