@@ -83,8 +83,7 @@ void CPhotoCanvas::load() {
   const QSize size = pictureSize();
   basePicture_ = QImage(size == QSize(720, 480) ? size : QSize(640, 480), QImage::Format_RGB32);
   if (hasPicture()) {
-    const QSizeF ratios = lumo::pictureRatios(size.width(), size.height());
-    ratios_ = ratios;
+    ratios_ = lumo::pictureRatios(size.width(), size.height());
     tools_.hitArea = QRect(QPoint(0, 0), basePicture_.size());
   }
   settings_.read(Setting::MeasureTxtColor);
