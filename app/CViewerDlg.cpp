@@ -3,9 +3,11 @@
 #include "CAboutDlg.h"
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMailSendBar.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
+#include "CVideoPlayerDlg.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
@@ -335,6 +337,11 @@ void CViewerDlg::switchLanguage(int primary, int sub) {
   settings_.write(Setting::SubLanIdd);
 }
 
+void CViewerDlg::sendByMail(const QString& path) {
+  CMailSendBar bar(path, paths_.mailFolder(), this);
+  bar.exec();
+}
+
 void CViewerDlg::showAbout() {
   CAboutDlg about(this);
   about.exec();
@@ -461,6 +468,11 @@ void CViewerDlg::customEvent(QEvent* event) {
     case WM_FRAME_READY:
       onFrameReady(*static_cast<FrameReadyEvent*>(event));
       break;
+    case WM_OPEN_VIDEO: {
+      CVideoPlayerDlg player(openPath_, this);
+      player.exec();
+      break;
+    }
     default:
       QMainWindow::customEvent(event);
   }

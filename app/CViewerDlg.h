@@ -59,6 +59,11 @@ class CViewerDlg : public QMainWindow {
   // Runs a command by its id, as a menu item, tool button or key does.
   void onCommand(int command);
 
+  // The file WM_OPEN_VIDEO plays.
+  void setOpenPath(const QString& path) { openPath_ = path; }
+  // Hands the file to the user's mail program through the mail bar.
+  void sendByMail(const QString& path);
+
   const AppPaths& paths() const { return paths_; }
   SettingsStore& settings() { return settings_; }
   CCaptureGraph* preview() const { return preview_; }
@@ -160,6 +165,7 @@ class CViewerDlg : public QMainWindow {
   LiveMeasurement measurement_;
   std::unique_ptr<CBDA2800> snapshotButton_;
   QString lastStillPath_;
+  QString openPath_;
 
   friend class SkinSurface;
 };

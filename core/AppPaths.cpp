@@ -1,11 +1,9 @@
 #include "AppPaths.h"
 
-#include "Folders.h"
-
 namespace lumo {
 
 AppPaths AppPaths::forThisProgram() {
-  return {lumo::programFolder(), lumo::documentsFolder()};
+  return {lumo::programFolder(), lumo::documentsFolder(), userConfigFolder()};
 }
 
 void AppPaths::createStoreFolders() const {
