@@ -4,11 +4,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
-
-class QObject;
-class QWidget;
 
 namespace lumo {
 

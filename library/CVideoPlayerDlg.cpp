@@ -164,7 +164,7 @@ void CVideoPlayerDlg::onStep(double seconds) {
 
 void CVideoPlayerDlg::updateButtons() {
   pause_->setEnabled(true);
-  for (QWidget* step : {static_cast<QWidget*>(first_), backward_, forward_, last_})
+  for (QWidget* step : std::initializer_list<QWidget*>{first_, backward_, forward_, last_})
     step->setEnabled(play_->IsOn());
 }
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>

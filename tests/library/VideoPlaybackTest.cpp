@@ -121,7 +121,7 @@ TEST(VideoPlaybackTest, StepsStayWithinTheVideoAndShowTheirPicture) {
   playback.pause();
   ASSERT_NE(playback.videoWindow(), nullptr);
   EXPECT_EQ(playback.videoWindow()->geometry(), owner.rect());
-  QTRY_VERIFY_WITH_TIMEOUT(!playback.videoWindow()->picture().isNull(), 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !playback.videoWindow()->picture().isNull(); }, 20000));
 
   const std::vector<VideoPicture> all = readAll(test::testVideo(12.34));
   const struct {
@@ -137,7 +137,7 @@ TEST(VideoPlaybackTest, StepsStayWithinTheVideoAndShowTheirPicture) {
     EXPECT_NEAR(playback.currentPosition(), step.expected, kEpsilon);
   }
   // The picture shown is that of 10.34 s, the 517th.
-  QTRY_COMPARE_WITH_TIMEOUT(playback.videoWindow()->picture(), all[517].image, 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return playback.videoWindow()->picture() == all[517].image; }, 20000));
   playback.toStart();
   EXPECT_EQ(playback.currentPosition(), 0);
   playback.toEnd();
@@ -154,7 +154,7 @@ TEST(VideoPlaybackTest, PlayingToTheEndPostsTheCompletionEvent) {
   playback.pause();
   playback.run();
   EXPECT_EQ(playback.state(), PlaybackState::Running);
-  QTRY_COMPARE_WITH_TIMEOUT(owner.posted, 1, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.posted == 1; }, 30000));
   EXPECT_EQ(playback.nextEvent(), EC_COMPLETE);
   EXPECT_EQ(playback.nextEvent(), 0);
   EXPECT_NEAR(playback.currentPosition(), 0.6, kEpsilon);
@@ -163,7 +163,7 @@ TEST(VideoPlaybackTest, PlayingToTheEndPostsTheCompletionEvent) {
   playback.toStart();
   EXPECT_EQ(playback.currentPosition(), 0);
   playback.resume();
-  QTRY_COMPARE_WITH_TIMEOUT(owner.posted, 2, 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.posted == 2; }, 30000));
 }
 
 }  // namespace

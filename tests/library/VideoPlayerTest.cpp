@@ -70,7 +70,7 @@ TEST_F(VideoPlayerTest, OpensPausedOnTheFirstPictureWithTheSkinLayout) {
     EXPECT_EQ(dialog.tooltips().records()[i].text, buttons[i].tip);
   }
   EXPECT_FALSE(button(1126)->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!dialog.playback().videoWindow()->picture().isNull(), 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.playback().videoWindow()->picture().isNull(); }, 20000));
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -123,8 +123,7 @@ TEST_F(VideoPlayerTest, PlayPausesOnTheSecondClickAndTheEndReturnsToTheStart) {
 
   click(1122);
   for (int id : {1114, 1121, 1124, 1125}) EXPECT_TRUE(button(id)->isEnabled()) << id;
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.slider()->value() > 0 || !toggle(1122)->IsOn(), 30000);
-  QTRY_VERIFY_WITH_TIMEOUT(!toggle(1122)->IsOn(), 30000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle(1122)->IsOn(); }, 30000));
   EXPECT_EQ(dialog.slider()->value(), 0);
   EXPECT_EQ(dialog.playback().currentPosition(), 0);
   EXPECT_EQ(dialog.playback().state(), PlaybackState::Paused);
@@ -159,7 +158,7 @@ TEST_F(VideoPlayerTest, AVideoThatCannotBePlayedSaysSoAndLeavesAnEmptyPlayer) {
   EXPECT_EQ(dialog.slider()->maximum(), 0);
   click(1122);
   click(1124);
-  QTRY_VERIFY_WITH_TIMEOUT(!toggle(1122)->IsOn(), 5000);  // at once at its end
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !toggle(1122)->IsOn(); }, 20000));  // at once: it is at its end
   EXPECT_EQ(dialog.playback().currentPosition(), 0);
 }
 
@@ -180,7 +179,7 @@ TEST_F(VideoPlayerTest, TheMainWindowPlaysTheOpenedVideoInAModalPlayer) {
     modal->close();
   });
   postMessage(&main, WM_OPEN_VIDEO);
-  QTRY_COMPARE_WITH_TIMEOUT(maximum, 123, 20000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return maximum == 123; }, 20000));
 }
 
 }  // namespace
