@@ -112,7 +112,7 @@ TEST_F(MailTest, APictureGoesAsAJpegCopyAndOnlyTheMailFolderLosesItsJpegFiles) {
   EXPECT_EQ(attachment.path, mailFolder + "/Still_1.jpg");
   EXPECT_EQ(attachment.name, "Still_1.jpg");
   EXPECT_EQ(identify(attachment.path), "JPEG 64x48");
-  EXPECT_EQ(QDir(mailFolder).entryList(QDir::Files), QStringList({"Still_1.jpg", "notes.txt"}));
+  EXPECT_EQ(QDir(mailFolder).entryList(QDir::Files, QDir::Name), QStringList({"Still_1.jpg", "notes.txt"}));
   EXPECT_TRUE(QFile::exists(store + "/elsewhere.jpg"));
 }
 
@@ -148,7 +148,9 @@ TEST_F(MailTest, TheBarHandsTheFileToTheMailProgramAsOneArgument) {
     EXPECT_EQ(messages, QStringList{"Send Completed"});
     EXPECT_EQ(captions.last(), "Lumoscope");
     EXPECT_EQ(loggedArguments(), QStringList({"--attach", c.attached})) << c.file.toStdString();
-    if (c.attached.endsWith(".jpg")) EXPECT_EQ(identify(c.attached), "JPEG 64x48");
+    if (c.attached.endsWith(".jpg")) {
+      EXPECT_EQ(identify(c.attached), "JPEG 64x48");
+    }
   }
 }
 
