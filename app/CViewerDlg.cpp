@@ -418,12 +418,8 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
        event->type() == QEvent::MouseButtonDblClick)) {
     return handlePreviewMouse(static_cast<QMouseEvent*>(event));
   }
+  if (tooltips_.relayPointerOf(*event)) return false;
   switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-      tooltips_.relay(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-      return false;
     case QEvent::KeyPress:
       return handleKey(static_cast<QKeyEvent*>(event));
     case QEvent::ShortcutOverride: {

@@ -204,19 +204,9 @@ void CVideoPlayerDlg::customEvent(QEvent* event) {
 bool CVideoPlayerDlg::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
-  switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-      tooltips_.relay(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-      return false;
-    case QEvent::KeyPress: {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-    default:
-      return false;
-  }
+  if (tooltips_.relayPointerOf(*event) || event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 }  // namespace lumo
