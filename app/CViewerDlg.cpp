@@ -4,6 +4,7 @@
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
 #include "CMailSendBar.h"
+#include "CMediaListView.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
@@ -14,6 +15,7 @@
 #include "FramePipeline.h"
 #include "Language.h"
 #include "MainCommands.h"
+#include "MediaFileCommands.h"
 #include "MessageBox.h"
 #include "OverlayRenderer.h"
 #include "Resources.h"
@@ -49,7 +51,8 @@ class SkinSurface : public QWidget {
     painter.fillRect(rect(), QColor(0x23, 0x28, 0x30));
     if (dialog_->isFullScreenMode()) return;
     painter.drawPixmap(0, 0, bitmapResource(140));
-    painter.drawPixmap(7, 43, bitmapResource(147));
+    const bool videos = dialog_->mediaList_ && dialog_->mediaList_->listMode() == ListMode::Videos;
+    painter.drawPixmap(CViewerDlg::kListTabPosition, bitmapResource(videos ? 146 : 147));
     dialog_->drawStatus(painter);
   }
   void resizeEvent(QResizeEvent*) override {
@@ -103,6 +106,7 @@ void CViewerDlg::initDialog() {
   systemMenu_ = new QMenu(this);
   buildSystemMenu(*systemMenu_, "&About Lumoscope");
   paths_.createStoreFolders();
+  paths_.placeFirstRunFiles();
   messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
   settings_.ensureFirstRunDefaults();
   settings_.read(Setting::LanId);
@@ -171,6 +175,9 @@ void CViewerDlg::buildLayout() {
   setCentralWidget(client_);
   preview_ = new CCaptureGraph(client_);
   preview_->setGeometry(kPreviewRect);
+  mediaList_ = new CMediaListView(paths_.pictureFolder(), paths_.videoFolder(), client_);
+  fileCommands_ = std::make_unique<MediaFileCommands>(*mediaList_, this, paths_.pictureFolder(),
+                                                      paths_.videoFolder(), messageCaption_);
 
   createToolButtons();
   calibrationField_ = new QLineEdit(client_);
@@ -267,13 +274,25 @@ void CViewerDlg::onCommand(int command) {
       if (!isPreviewState()) refuseOutsidePreview("BrowseToTimer");
       break;
     case CMD_OPEN:
+      fileCommands_->Open(openPath_);
+      break;
     case CMD_SAVE_AS:
     case CMD_SAVE_AS_BUTTON:
+      fileCommands_->SaveAs();
+      break;
     case CMD_DELETE:
+      fileCommands_->Delete();
+      break;
     case CMD_DELETE_ALL:
+      fileCommands_->DeleteAll();
+      break;
     case CMD_EMAIL:
     case CMD_EMAIL_BUTTON:
-      showSelectFileMessage();  // the file list has no selection to act on
+      if (const MediaEntry* selected = mediaList_->GetSelectedEntry()) {
+        sendByMail(selected->path);
+      } else {
+        showSelectFileMessage();
+      }
       break;
     case CMD_ABOUT:
       showAbout();
@@ -419,6 +438,8 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
     return handlePreviewMouse(static_cast<QMouseEvent*>(event));
   }
   if (tooltips_.relayPointerOf(*event)) return false;
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+    handleLibraryMouse(watched, static_cast<QMouseEvent*>(event));
   switch (event->type()) {
     case QEvent::KeyPress:
       return handleKey(static_cast<QKeyEvent*>(event));
@@ -488,6 +509,7 @@ void CViewerDlg::enterFullScreen() {
   for (auto& [id, button] : buttons_) button->hide();
   magnificationField_->hide();
   calibrationField_->hide();
+  mediaList_->hide();
   menuBar()->hide();
   tooltips_.removeAll();
   const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
@@ -511,6 +533,9 @@ void CViewerDlg::leaveFullScreen() {
   for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);
   magnificationField_->show();
   calibrationField_->show();
+  mediaList_->show();
+  mediaList_->UpdateScrollBar();
+  mediaList_->Redraw();
   menuBar()->show();
   scaleX_ = scaleY_ = 1.0;
   preview_->setView(true, scaleX_, scaleY_);

@@ -4,6 +4,7 @@
 #include "Calibration.h"
 #include "LiveMeasurement.h"
 #include "LogFont.h"
+#include "MediaEntry.h"
 #include "SettingsStore.h"
 #include "SkinTooltips.h"
 #include "TimerTable.h"
@@ -20,6 +21,8 @@ namespace lumo {
 
 class CBDA2800;
 class CCaptureGraph;
+class CMediaListView;
+class MediaFileCommands;
 class CSkinButton;
 class FrameReadyEvent;
 class DeviceAccess;
@@ -49,6 +52,7 @@ class CViewerDlg : public QMainWindow {
   static constexpr QRect kPreviewRect{204, 52, 640, 480};
   static constexpr QPoint kStatusPosition{219, 537};
   static constexpr QRect kStatusRect{260, 515, 75, 12};
+  static constexpr QPoint kListTabPosition{7, 43};
 
   explicit CViewerDlg(const AppPaths& paths, CameraDevices devices = {}, QWidget* parent = nullptr);
   ~CViewerDlg() override;
@@ -59,8 +63,6 @@ class CViewerDlg : public QMainWindow {
   // Runs a command by its id, as a menu item, tool button or key does.
   void onCommand(int command);
 
-  // The file WM_OPEN_VIDEO plays.
-  void setOpenPath(const QString& path) { openPath_ = path; }
   // Hands the file to the user's mail program through the mail bar.
   void sendByMail(const QString& path);
 
@@ -83,6 +85,9 @@ class CViewerDlg : public QMainWindow {
   const LogFont& measureFont() const { return measureFont_; }
   LiveMeasurement& measurement() { return measurement_; }
   const QString& lastStillPath() const { return lastStillPath_; }
+  CMediaListView* mediaList() const { return mediaList_; }
+  // The file that the last Open or double click asked to open (WM_OPEN_PICTURE / WM_OPEN_VIDEO).
+  const QString& openPath() const { return openPath_; }
   // The windowed geometry that leaving full screen restores.
   QRect savedGeometry() const { return savedGeometry_; }
 
@@ -133,6 +138,9 @@ class CViewerDlg : public QMainWindow {
   std::optional<QPoint> previewPoint(QPointF local) const;
   void updateMouseCapture();
   void onCalibrationChanged();
+  // The media list: the tabs that switch it and the clicks on its thumbnails.
+  void handleLibraryMouse(QObject* watched, QMouseEvent* event);
+  void switchList(ListMode mode);
   void showSelectFileMessage();
   void drawStatus(QPainter& painter) const;
   QString messageCaption() const { return messageCaption_; }
@@ -165,6 +173,8 @@ class CViewerDlg : public QMainWindow {
   LiveMeasurement measurement_;
   std::unique_ptr<CBDA2800> snapshotButton_;
   QString lastStillPath_;
+  CMediaListView* mediaList_ = nullptr;
+  std::unique_ptr<MediaFileCommands> fileCommands_;
   QString openPath_;
 
   friend class SkinSurface;

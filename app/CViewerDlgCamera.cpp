@@ -3,6 +3,7 @@
 
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMediaListView.h"
 #include "CSkinButton.h"
 #include "DeviceDirectory.h"
 #include "Frame.h"
@@ -87,6 +88,7 @@ void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {
                 MessageIcon::Error);
   } else {
     lastStillPath_ = saved.path;
+    mediaList_->AddPicture(saved.path);
   }
   playSound(181);
 }

@@ -24,6 +24,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     paths.programFolder = test::freshFolder("program");
+    paths.userFolder = test::freshFolder("user");
     paths.documentsFolder = test::freshFolder("documents");
     for (const QString& file : QDir(LUMOSCOPE_RUNTIME_DIR).entryList({"*.ini"})) {
       if (file != "CalibrationIni.ini")

@@ -1,7 +1,12 @@
 #include "CMailSendBar.h"
+#include "CMediaListView.h"
+#include "CViewerDlg.h"
 #include "CxImage.h"
 #include "MailAttachment.h"
+#include "MainCommands.h"
 #include "MessageBox.h"
+#include "RegistryStore.h"
+#include "SettingsStore.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -174,6 +179,26 @@ TEST_F(MailTest, FailuresKeepTheBarOpenUntilTheUserClosesIt) {
   runBar(store + "/Still_bad.bmp", true);
   EXPECT_EQ(messages, QStringList{"imageEmail Create fail"});
   EXPECT_TRUE(barStillOpen);
+}
+
+TEST_F(MailTest, TheEMailCommandSendsTheSelectedPictureOfTheList) {
+  installFakeMailProgram(0);
+  AppPaths paths;
+  paths.programFolder = test::freshFolder("mail-program");
+  paths.documentsFolder = test::freshFolder("mail-documents");
+  paths.userFolder = mailFolder;
+  paths.createStoreFolders();
+  writePicture(paths.pictureFolder() + "/Still_1.bmp");
+  RegistryStore::currentUser().deleteKey(kRegistryRoot);
+  RegistryStore::currentUser().setDword(kLanguageKey, "sys_date", 0);
+  CViewerDlg main(paths);
+  main.initDialog();
+  main.show();
+  QTest::mouseClick(main.mediaList()->viewport(), Qt::LeftButton, {}, main.mediaList()->cells()[0].center());
+  main.onCommand(CMD_EMAIL);
+  EXPECT_EQ(messages, QStringList{"Send Completed"});
+  EXPECT_EQ(loggedArguments(), QStringList({"--attach", mailFolder + "/Still_1.jpg"}));
+  EXPECT_EQ(identify(mailFolder + "/Still_1.jpg"), "JPEG 64x48");
 }
 
 }  // namespace

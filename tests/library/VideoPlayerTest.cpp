@@ -1,3 +1,4 @@
+#include "CMediaListView.h"
 #include "CSkinButton.h"
 #include "CVideoPlayerDlg.h"
 #include "CViewerDlg.h"
@@ -9,6 +10,8 @@
 #include "VideoWindow.h"
 #include "WindowMessages.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QSlider>
 #include <QTest>
 
@@ -162,24 +165,32 @@ TEST_F(VideoPlayerTest, AVideoThatCannotBePlayedSaysSoAndLeavesAnEmptyPlayer) {
   EXPECT_EQ(dialog.playback().currentPosition(), 0);
 }
 
-TEST_F(VideoPlayerTest, TheMainWindowPlaysTheOpenedVideoInAModalPlayer) {
+TEST_F(VideoPlayerTest, DoubleClickingARecordingPlaysItInAModalPlayer) {
   AppPaths paths;
   paths.programFolder = test::freshFolder("player-program");
   paths.documentsFolder = test::freshFolder("player-documents");
+  paths.createStoreFolders();
+  ASSERT_TRUE(QFile::copy(test::testVideo(12.34), paths.videoFolder() + "/Video_1.avi"));
   RegistryStore::currentUser().deleteKey(kRegistryRoot);
   RegistryStore::currentUser().setDword(kLanguageKey, "sys_date", 0);
   CViewerDlg main(paths);
   main.initDialog();
   main.show();
-  main.setOpenPath(test::testVideo(12.34));
+  QTest::mouseClick(main.client(), Qt::LeftButton, {}, CMediaListView::kVideoTab.center());
   int maximum = -1;
+  bool played = false;
   test::whenModalAppears([&](QWidget* modal) {
-    auto* dialog = qobject_cast<CVideoPlayerDlg*>(modal);
-    if (dialog) maximum = dialog->slider()->maximum();
+    if (auto* dialog = qobject_cast<CVideoPlayerDlg*>(modal)) {
+      maximum = dialog->slider()->maximum();
+      QTest::mouseClick(dialog->findChild<QAbstractButton*>("1122"), Qt::LeftButton);
+      played = QTest::qWaitFor([dialog] { return dialog->slider()->value() > 0; }, 30000);
+    }
     modal->close();
   });
-  postMessage(&main, WM_OPEN_VIDEO);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return maximum == 123; }, 20000));
+  QTest::mouseDClick(main.mediaList()->viewport(), Qt::LeftButton, {}, main.mediaList()->cells()[0].center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return maximum == 123; }, 30000));
+  EXPECT_TRUE(played);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace
