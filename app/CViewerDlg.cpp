@@ -437,9 +437,9 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
        event->type() == QEvent::MouseButtonDblClick)) {
     return handlePreviewMouse(static_cast<QMouseEvent*>(event));
   }
-  if (tooltips_.relayPointerOf(*event)) return false;
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
     handleLibraryMouse(watched, static_cast<QMouseEvent*>(event));
+  if (tooltips_.relayPointerOf(*event)) return false;
   switch (event->type()) {
     case QEvent::KeyPress:
       return handleKey(static_cast<QKeyEvent*>(event));

@@ -2,6 +2,7 @@
 #include "CMediaListView.h"
 #include "CViewerDlg.h"
 #include "CxImage.h"
+#include "Language.h"
 #include "MailAttachment.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
@@ -45,6 +46,7 @@ class MailTest : public ::testing::Test {
     mailFolder = test::freshFolder("mail-copies");
     fakeBin = test::freshFolder("mail-bin");
     savedPath = qgetenv("PATH");
+    Language::current().clear();
     setMessageHandler([this](const MessageRequest& request) {
       messages << request.text;
       captions << request.caption;
