@@ -3,23 +3,20 @@
 #include "EmulatedMicroscope.h"
 #include "FrameConverter.h"
 #include "FramePipeline.h"
+#include "RatioMeasure.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
+using lumo::bench::FrameCopy;
+using lumo::bench::measure;
 
 std::vector<uint8_t> yuyvPicture(int w, int h) {
   const QImage rgb = lumo::EmulatedMicroscope::specimen(w, h, 1);
@@ -49,33 +46,13 @@ std::vector<uint8_t> jpegPicture(int w, int h) {
   return out;
 }
 
-// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
-template <typename Op, typename Baseline>
-void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
-  double opTime = 0, baseTime = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
-    opTime += seconds(t0, t1);
-    baseTime += seconds(t1, t2);
-    state.SetIterationTime(seconds(t0, t1));
-  }
-  state.counters[counter] = opTime / baseTime;
-}
-
 void BM_YuyvToFrame(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   const std::vector<uint8_t> yuyv = yuyvPicture(w, h);
-  std::vector<uint8_t> frame(size_t(w) * h * 3), copy(frame.size());
+  std::vector<uint8_t> frame(size_t(w) * h * 3);
   measure(
       state, "x_memcpy", [&] { lumo::convertYuyvToFrame(yuyv.data(), w, h, size_t(w) * 2, frame.data()); },
-      [&] {
-        std::memcpy(copy.data(), frame.data(), frame.size());
-        benchmark::DoNotOptimize(copy.data());
-      });
+      FrameCopy(frame.size()));
 }
 
 void BM_MjpegToFrame(benchmark::State& state) {
@@ -93,29 +70,22 @@ void BM_MjpegToFrame(benchmark::State& state) {
 void BM_MjpegToFrameVsMemcpy(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   const std::vector<uint8_t> jpeg = jpegPicture(w, h);
-  std::vector<uint8_t> frame(size_t(w) * h * 3), copy(frame.size());
+  std::vector<uint8_t> frame(size_t(w) * h * 3);
   lumo::MjpegDecoder decoder;
   measure(
       state, "x_memcpy", [&] { decoder.decode(jpeg.data(), jpeg.size(), w, h, frame.data()); },
-      [&] {
-        std::memcpy(copy.data(), frame.data(), frame.size());
-        benchmark::DoNotOptimize(copy.data());
-      });
+      FrameCopy(frame.size()));
 }
 
 // The whole per-frame pipeline with no effects and no shapes: still bookkeeping, frame buffer copy and
 // the preview picture.
 void BM_Pipeline(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
-  std::vector<uint8_t> frame(size_t(w) * h * 3, 90), copy(frame.size());
+  std::vector<uint8_t> frame(size_t(w) * h * 3, 90);
   lumo::FramePipeline pipeline;
   pipeline.setView(QSize(w, h), true, 1, 1);
   measure(
-      state, "x_memcpy", [&] { pipeline.process(frame.data(), w, h, 0); },
-      [&] {
-        std::memcpy(copy.data(), frame.data(), frame.size());
-        benchmark::DoNotOptimize(copy.data());
-      });
+      state, "x_memcpy", [&] { pipeline.process(frame.data(), w, h, 0); }, FrameCopy(frame.size()));
 }
 
 }  // namespace
