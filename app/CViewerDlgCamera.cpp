@@ -3,6 +3,7 @@
 
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMediaListView.h"
 #include "CSkinButton.h"
 #include "DeviceDirectory.h"
 #include "Frame.h"
@@ -33,6 +34,24 @@ void CViewerDlg::recheck() {
   if (recording_ && !started) endRecordingWithSound();
   onCameraStarted(started);
   recheckRunning_ = false;
+}
+
+void CViewerDlg::requestRecheck() {
+  if (recheckRequested_) return;
+  recheckRequested_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        recheckRequested_ = false;
+        recheck();
+      },
+      Qt::QueuedConnection);
+}
+
+void CViewerDlg::onResume() {
+  closeSnapshotButton();
+  preview_->release();
+  timers_.start(TIMER_RECONNECT, 1000);
 }
 
 void CViewerDlg::onCameraStarted(bool started) {
@@ -91,6 +110,7 @@ void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {
                 MessageIcon::Error);
   } else {
     lastStillPath_ = saved.path;
+    mediaList_->AddPicture(saved.path);
   }
   playSound(181);
 }

@@ -1,11 +1,11 @@
 // Per-frame costs of the capture path, reported as ratios to a baseline measured in the same loop:
 // x_memcpy = time / (memcpy of the output frame); x_plain_decode = MJPEG into the frame / plain decode.
+#include "BenchRatio.h"
 #include "EmulatedMicroscope.h"
 #include "FrameConverter.h"
 #include "FramePipeline.h"
-#include "RatioMeasure.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -15,7 +15,6 @@
 
 namespace {
 
-using lumo::bench::FrameCopy;
 using lumo::bench::measure;
 
 std::vector<uint8_t> yuyvPicture(int w, int h) {
@@ -49,10 +48,13 @@ std::vector<uint8_t> jpegPicture(int w, int h) {
 void BM_YuyvToFrame(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   const std::vector<uint8_t> yuyv = yuyvPicture(w, h);
-  std::vector<uint8_t> frame(size_t(w) * h * 3);
+  std::vector<uint8_t> frame(size_t(w) * h * 3), copy(frame.size());
   measure(
       state, "x_memcpy", [&] { lumo::convertYuyvToFrame(yuyv.data(), w, h, size_t(w) * 2, frame.data()); },
-      FrameCopy(frame.size()));
+      [&] {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
 }
 
 void BM_MjpegToFrame(benchmark::State& state) {
@@ -70,22 +72,29 @@ void BM_MjpegToFrame(benchmark::State& state) {
 void BM_MjpegToFrameVsMemcpy(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   const std::vector<uint8_t> jpeg = jpegPicture(w, h);
-  std::vector<uint8_t> frame(size_t(w) * h * 3);
+  std::vector<uint8_t> frame(size_t(w) * h * 3), copy(frame.size());
   lumo::MjpegDecoder decoder;
   measure(
       state, "x_memcpy", [&] { decoder.decode(jpeg.data(), jpeg.size(), w, h, frame.data()); },
-      FrameCopy(frame.size()));
+      [&] {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
 }
 
 // The whole per-frame pipeline with no effects and no shapes: still bookkeeping, frame buffer copy and
 // the preview picture.
 void BM_Pipeline(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
-  std::vector<uint8_t> frame(size_t(w) * h * 3, 90);
+  std::vector<uint8_t> frame(size_t(w) * h * 3, 90), copy(frame.size());
   lumo::FramePipeline pipeline;
   pipeline.setView(QSize(w, h), true, 1, 1);
   measure(
-      state, "x_memcpy", [&] { pipeline.process(frame.data(), w, h, 0); }, FrameCopy(frame.size()));
+      state, "x_memcpy", [&] { pipeline.process(frame.data(), w, h, 0); },
+      [&] {
+        std::memcpy(copy.data(), frame.data(), frame.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
 }
 
 }  // namespace
@@ -97,7 +106,7 @@ BENCHMARK(BM_Pipeline)->Args({640, 480})->Args({1280, 720})->UseManualTime();
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // the media list benchmark builds widgets
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -1,11 +1,12 @@
 // Per-frame cost of recording a 640 x 480 frame (colour conversion, compression and the AVI sample),
 // as a ratio to a memcpy of the frame; core_at_30fps is the share of one core a 30 fps stream takes.
 #include "AviFile.h"
+#include "BenchRatio.h"
 #include "EmulatedMicroscope.h"
-#include "RatioMeasure.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -46,12 +47,16 @@ void BM_RecordFrame(benchmark::State& state, uint32_t handler) {
     return;
   }
   size_t next = 0;
+  std::vector<uint8_t> copy(frames.front().size());
   const double perFrame = lumo::bench::measure(
       state, "x_memcpy",
       [&] {
         file.write({frames[next++ % frames.size()].data(), kWidth, kHeight});
       },
-      lumo::bench::FrameCopy(frames.front().size()));
+      [&] {
+        std::memcpy(copy.data(), frames.front().data(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+      });
   state.counters["core_at_30fps"] = perFrame * 30;
   file.close();
 }

@@ -1,4 +1,5 @@
 #include "CSkinButton.h"
+#include "CMediaListView.h"
 #include "CVideoRecorder.h"
 #include "CaptureTestSupport.h"
 #include "FramePipeline.h"
@@ -124,6 +125,9 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
   EXPECT_TRUE(videos().front().endsWith("_N0001.avi"));
   EXPECT_EQ(spy->size(), 1);
   EXPECT_EQ(spy->front().front().toString(), program.paths.videoFolder() + "/" + videos().front());
+  const MediaEntry* listed = dialog->mediaList()->videos().selected();
+  ASSERT_TRUE(listed) << "the new file is the selected entry of the video list";
+  EXPECT_EQ(listed->path, program.paths.videoFolder() + "/" + videos().front());
   const auto probe = probeLastRecording();
   EXPECT_EQ(probe["codec_name"], "mjpeg");
   EXPECT_EQ(probe["r_frame_rate"], "12/1");

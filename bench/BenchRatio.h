@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
-#include <vector>
 
 namespace lumo::bench {
 
@@ -32,18 +30,5 @@ double measure(benchmark::State& state, const char* counter, Op op, Baseline bas
   state.counters[counter] = opTime / baseTime;
   return state.iterations() ? opTime / double(state.iterations()) : 0;
 }
-
-// The common baseline: one memcpy of a frame of `bytes`.
-class FrameCopy {
- public:
-  explicit FrameCopy(size_t bytes) : from_(bytes, 90), to_(bytes) {}
-  void operator()() {
-    std::memcpy(to_.data(), from_.data(), from_.size());
-    benchmark::DoNotOptimize(to_.data());
-  }
-
- private:
-  std::vector<uint8_t> from_, to_;
-};
 
 }  // namespace lumo::bench
