@@ -1,5 +1,5 @@
-#include "CSkinButton.h"
 #include "CMediaListView.h"
+#include "CSkinButton.h"
 #include "CVideoRecorder.h"
 #include "CaptureTestSupport.h"
 #include "FramePipeline.h"
@@ -63,6 +63,7 @@ class VideoRecordingTest : public ::testing::Test {
     return probe;
   }
   int clockPixels() const {
+    dialog->client()->resize(dialog->client()->sizeHint());  // the whole skin, whatever the screen's size
     const QImage clock =
         dialog->client()->grab(QRect(CViewerDlg::kRecordClockPosition, QSize(150, 24))).toImage();
     int green = 0;
