@@ -70,6 +70,9 @@ class CViewerDlg : public QMainWindow {
   // Runs a command by its id, as a menu item, tool button or key does.
   void onCommand(int command);
 
+  // Hands the file to the user's mail program through the mail bar.
+  void sendByMail(const QString& path);
+
   const AppPaths& paths() const { return paths_; }
   SettingsStore& settings() { return settings_; }
   CCaptureGraph* preview() const { return preview_; }
@@ -150,6 +153,7 @@ class CViewerDlg : public QMainWindow {
   void onCalibrationTool();
   void runCalibration();
   void showShapeMenu();
+  void runPenSettings();
   void toggleGuide(int command);
   bool handlePreviewMouse(QMouseEvent* event);
   std::optional<QPoint> previewPoint(QPointF local) const;
