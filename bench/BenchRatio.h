@@ -22,10 +22,11 @@ struct Baseline {
 };
 
 // Runs `op` and each baseline alternately in the same loop, `prepare` untimed before each of them; the
-// benchmark's time is the op's, and each counter the op's total time over its baseline's.
+// benchmark's time is the op's, and each counter the op's total time over its baseline's. Returns the op's
+// mean time per run in seconds.
 template <typename Op>
-void measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
-                   const std::function<void()>& prepare = {}) {
+double measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
+                     const std::function<void()>& prepare = {}) {
   double opTime = 0;
   std::vector<double> baseTimes(baselines.size());
   for (auto _ : state) {
@@ -43,12 +44,14 @@ void measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& 
     }
   }
   for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].counter] = opTime / baseTimes[i];
+  return state.iterations() ? opTime / double(state.iterations()) : 0;
 }
 
 // Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
+// Returns the op's mean time per run in seconds.
 template <typename Op, typename BaselineOp>
-void measure(benchmark::State& state, const char* counter, Op op, BaselineOp baseline) {
-  measureRatios(state, op, {{counter, baseline}});
+double measure(benchmark::State& state, const char* counter, Op op, BaselineOp baseline) {
+  return measureRatios(state, op, {{counter, baseline}});
 }
 
 }  // namespace lumo::bench
