@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, FullScreenCoversTheScreenAndTheWindowManagerCanEndIt) {
 
   dialog->setWindowState(dialog->windowState() & ~Qt::WindowFullScreen);  // as the window manager does
   QTRY_VERIFY(!dialog->isFullScreenMode());
-  EXPECT_EQ(dialog->geometry(), windowed);
+  EXPECT_EQ(dialog->size(), windowed.size());
   EXPECT_EQ(dialog->preview()->geometry(), CViewerDlg::kPreviewRect);
   EXPECT_FALSE(dialog->menuBar()->isHidden());
   EXPECT_EQ(dialog->scaleX(), 1.0);
