@@ -53,6 +53,7 @@ class SkinSurface : public QWidget {
     const bool videos = dialog_->mediaList_ && dialog_->mediaList_->listMode() == ListMode::Videos;
     painter.drawPixmap(CViewerDlg::kListTabPosition, bitmapResource(videos ? 146 : 147));
     dialog_->drawStatus(painter);
+    dialog_->drawRecordingClock(painter);
   }
   void resizeEvent(QResizeEvent*) override {
     if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
@@ -101,6 +102,8 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
 
 CViewerDlg::~CViewerDlg() {
   qApp->removeEventFilter(this);
+  videoRecorder().setFailureHandler({});
+  if (recording_) videoRecorder().closeRecording();
   // Nothing may reach this window once it goes: no device events, no frames from the capture thread.
   if (devices_.directory) devices_.directory->setChangeHandler({});
   if (preview_) preview_->release();
@@ -139,6 +142,16 @@ void CViewerDlg::initDialog() {
   preview_->setDevices(devices_.directory, devices_.access);
   preview_->setCapConfigPath(paths_.capConfigFile());
   preview_->pipeline().setStillTarget(this);
+  // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
+  preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  videoRecorder().setFailureHandler([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (recording_) endRecordingWithSound();
+        },
+        Qt::QueuedConnection);
+  });
   auto renderer = std::make_shared<OverlayRenderer>();  // used by the capture thread alone
   preview_->pipeline().setOverlay([renderer](QPainter& painter, double sx, double sy) {
     renderer->drawPreview(painter, QSize(painter.device()->width(), painter.device()->height()), sx, sy);
@@ -181,6 +194,7 @@ void CViewerDlg::buildLayout() {
   mediaList_ = new CMediaListView(paths_.pictureFolder(), paths_.videoFolder(), client_);
   fileCommands_ = std::make_unique<MediaFileCommands>(*mediaList_, this, paths_.pictureFolder(),
                                                       paths_.videoFolder(), messageCaption_);
+  connect(this, &CViewerDlg::videoRecorded, mediaList_, &CMediaListView::AddVideo);
 
   createToolButtons();
   calibrationField_ = new QLineEdit(client_);
@@ -272,6 +286,9 @@ void CViewerDlg::onCommand(int command) {
       } else {
         refuseOutsidePreview("BrowseToCamera");
       }
+      break;
+    case CMD_TAKE_VIDEO:
+      onVideoCommand();
       break;
     case CMD_PREVIEW:
       togglePreview();
@@ -411,8 +428,11 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
       onCommand(CMD_TAKE_PICTURE);
       return true;
     case Qt::Key_F3:
+      startQuickRecording();
+      return true;
     case Qt::Key_F4:
-      return true;  // recording starts and stops through the recorder
+      stopRecording();
+      return true;
     case Qt::Key_F11:
       onCommand(CMD_RESOLUTION_640);
       return true;
@@ -473,6 +493,10 @@ void CViewerDlg::timerEvent(QTimerEvent* event) {
       if (snapshotButton_ && stillRequest().pending == 0 && snapshotButton_->IsButtonPressed()) {
         stillRequest().request(true);
       }
+      break;
+    case TIMER_RECORD_LIMIT:
+    case TIMER_RECORD_CLOCK:
+      onRecordingTimer(timers_.idOf(event->timerId()));
       break;
     case TIMER_STARTUP:
       timers_.kill(TIMER_STARTUP);
@@ -572,6 +596,9 @@ void CViewerDlg::leaveFullScreen() {
 void CViewerDlg::closeEvent(QCloseEvent* event) {
   timers_.kill(TIMER_RECONNECT);
   timers_.kill(TIMER_BUTTON_POLL);
+  timers_.kill(TIMER_RECORD_LIMIT);
+  timers_.kill(TIMER_RECORD_CLOCK);
+  if (recording_) finishRecording();
   if (devices_.directory) devices_.directory->setChangeHandler({});
   preview_->release();
   qApp->removeEventFilter(this);
