@@ -28,6 +28,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -215,8 +216,8 @@ void CViewerDlg::buildLayout() {
   connect(magnificationField_, &QLineEdit::textChanged, this, &CViewerDlg::onMagnificationChanged);
 
   readTooltipTexts();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the skin does not stretch
   adjustSize();
-  setFixedSize(size());  // the skin does not stretch
   if (const QScreen* screen = QApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->geometry().center());
@@ -564,6 +565,8 @@ void CViewerDlg::enterFullScreen() {
   preview_->setView(false, scaleX_, scaleY_);
   preview_->setRestoreHint(restoreHint_, true);
   // Cover the screen ourselves: without a window manager nobody acts on the full-screen state.
+  client_->setMinimumSize(0, 0);
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setGeometry(screen->geometry());
@@ -576,8 +579,9 @@ void CViewerDlg::leaveFullScreen() {
   fullScreen_ = false;
   showNormal();
   setWindowTitle(savedTitle_);
+  client_->setMinimumSize(bitmapResource(140).size());
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   setGeometry(savedGeometry_);
-  setFixedSize(savedGeometry_.size());
   preview_->setGeometry(kPreviewRect);
   preview_->setRestoreHint(restoreHint_, false);
   for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);
