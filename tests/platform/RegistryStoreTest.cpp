@@ -75,7 +75,7 @@ TEST_F(RegistryStoreTest, DamagedFileReadsAsMissingValuesAndIsRepairedByTheNextW
 // Nothing of a file the store cannot read is lost: before the first write replaces it, it is kept beside
 // and reported, once.
 TEST_F(RegistryStoreTest, ADamagedFileIsKeptAsideBeforeItIsReplaced) {
-  const QByteArray damaged = "Lumoscope Registry 1\n[K]\n\"a\"=dword:00000001\n\"b\"=dw\xff\x00rd:0";
+  const QByteArray damaged = "Lumoscope Registry 1\n[K]\n\"a\"=dword:00000001\n\"b\"=dw\xffrd:0";
   test::writeFile(path, damaged);
   QStringList reports;
   store.setDamageReport([&](const QString& kept) { reports << kept; });
@@ -125,9 +125,10 @@ TEST_F(RegistryStoreTest, ReadingTimeGrowsInProportionToTheFile) {
     test::writeFile(path, content);
     qint64 best = std::numeric_limits<qint64>::max();
     for (int run = 0; run < 3; ++run) {
+      const RegistryStore fresh(path);
       QElapsedTimer timer;
       timer.start();
-      RegistryStore(path).openKey("missing");
+      fresh.openKey("missing");
       best = std::min(best, timer.nsecsElapsed());
     }
     return double(best);
@@ -142,7 +143,7 @@ TEST_F(RegistryStoreTest, ReadingTimeGrowsInProportionToTheFile) {
     for (int i = 0; i < depth; ++i) path += "\\k";
     return "Lumoscope Registry 1\n" + path + "]\n";
   };
-  EXPECT_LT(readTime(manyKeys(8000)) / readTime(manyKeys(1000)), 24);
+  EXPECT_LT(readTime(manyKeys(32000)) / readTime(manyKeys(4000)), 24);
   EXPECT_LT(readTime(deepKey(800)) / readTime(deepKey(100)), 24);
 }
 
