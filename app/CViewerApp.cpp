@@ -3,6 +3,9 @@
 #include "CViewerDlg.h"
 #include "DeviceAccess.h"
 #include "EmulatedMicroscope.h"
+#include "WindowShots.h"
+
+#include <QTimer>
 
 namespace lumo {
 
@@ -27,6 +30,14 @@ int CViewerApp::run() {
   CViewerDlg dialog(AppPaths::forThisProgram(), devices);
   dialog.initDialog();
   dialog.show();
+  // "--screenshot FOLDER" renders the window once the camera has shown a few frames, then quits.
+  const QStringList args = arguments();
+  const qsizetype shot = args.indexOf("--screenshot");
+  if (shot > 0 && shot + 1 < args.size()) {
+    QTimer::singleShot(800, this, [this, &dialog, folder = args[shot + 1]] {
+      exit(saveWindowShots(dialog, folder) ? 0 : 1);
+    });
+  }
   return exec();
 }
 

@@ -3,6 +3,7 @@
 #include "CAboutDlg.h"
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMediaListView.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
@@ -12,6 +13,7 @@
 #include "FramePipeline.h"
 #include "Language.h"
 #include "MainCommands.h"
+#include "MediaFileCommands.h"
 #include "MessageBox.h"
 #include "OverlayRenderer.h"
 #include "Resources.h"
@@ -36,10 +38,8 @@ namespace lumo {
 // The client area: the skin with the file list panel and the resolution status painted on it.
 class SkinSurface : public QWidget {
  public:
-  explicit SkinSurface(CViewerDlg* dialog) : QWidget(dialog), dialog_(dialog) {
-    setObjectName("102");
-    setMinimumSize(bitmapResource(140).size());
-  }
+  explicit SkinSurface(CViewerDlg* dialog) : QWidget(dialog), dialog_(dialog) { setObjectName("102"); }
+  QSize sizeHint() const override { return bitmapResource(140).size(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -47,14 +47,20 @@ class SkinSurface : public QWidget {
     painter.fillRect(rect(), QColor(0x23, 0x28, 0x30));
     if (dialog_->isFullScreenMode()) return;
     painter.drawPixmap(0, 0, bitmapResource(140));
-    painter.drawPixmap(7, 43, bitmapResource(147));
+    const bool videos = dialog_->mediaList_ && dialog_->mediaList_->listMode() == ListMode::Videos;
+    painter.drawPixmap(CViewerDlg::kListTabPosition, bitmapResource(videos ? 146 : 147));
     dialog_->drawStatus(painter);
   }
   void resizeEvent(QResizeEvent*) override {
     if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
   }
+  // The window menu belongs to the bare skin of the top strip; a right click anywhere else (the preview,
+  // the file list, a button) means something else or nothing.
   void contextMenuEvent(QContextMenuEvent* event) override {
-    if (dialog_->systemMenu_) dialog_->systemMenu_->popup(event->globalPos());
+    if (dialog_->systemMenu_ && !dialog_->isFullScreenMode() &&
+        CViewerDlg::kTitleStrip.contains(event->pos()) && !childAt(event->pos())) {
+      dialog_->systemMenu_->popup(event->globalPos());
+    }
   }
 
  private:
@@ -80,7 +86,7 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
       settings_(SettingsStore::instance()),
       timers_(this),
       devices_(devices),
-      measurement_(liveShapes(), settings_.values) {
+      measurement_(liveShapes(), settings_.values, [this] { return measureUnits(); }) {
   setObjectName("CViewerDlg");
   setWindowIcon(iconResource(128));
   setWindowTitle("Lumoscope");
@@ -101,6 +107,7 @@ void CViewerDlg::initDialog() {
   systemMenu_ = new QMenu(this);
   buildSystemMenu(*systemMenu_, "&About Lumoscope");
   paths_.createStoreFolders();
+  paths_.placeFirstRunFiles();
   messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
   settings_.ensureFirstRunDefaults();
   settings_.read(Setting::LanId);
@@ -134,10 +141,9 @@ void CViewerDlg::initDialog() {
     renderer->drawPreview(painter, QSize(painter.device()->width(), painter.device()->height()), sx, sy);
   });
   preview_->setMouseTracking(true);
-  connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::recheck);
-  connect(new SleepWatcher(this), &SleepWatcher::resumed, this, &CViewerDlg::recheck);
-  if (devices_.directory)
-    devices_.directory->setChangeHandler([this] { timers_.start(TIMER_RECONNECT, 1000); });
+  connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::requestRecheck);
+  connect(new SleepWatcher(this), &SleepWatcher::resumed, this, &CViewerDlg::onResume);
+  if (devices_.directory) devices_.directory->setChangeHandler([this] { requestRecheck(); });
   recheck();
 
   tooltips_.registerAll();
@@ -169,16 +175,21 @@ void CViewerDlg::buildLayout() {
   setCentralWidget(client_);
   preview_ = new CCaptureGraph(client_);
   preview_->setGeometry(kPreviewRect);
+  mediaList_ = new CMediaListView(paths_.pictureFolder(), paths_.videoFolder(), client_);
+  fileCommands_ = std::make_unique<MediaFileCommands>(*mediaList_, this, paths_.pictureFolder(),
+                                                      paths_.videoFolder(), messageCaption_);
 
   createToolButtons();
   calibrationField_ = new QLineEdit(client_);
   calibrationField_->setObjectName("1205");
   calibrationField_->setReadOnly(true);
-  calibrationField_->setGeometry(723, 6, 34, 25);
+  // The two fields stand one above the other, wide enough for a calibrated magnification up to 99999.9:
+  // side by side at the tool strip's end they would cut digits off.
+  calibrationField_->setGeometry(kCalibrationFieldRect);
   magnificationField_ = new QLineEdit(client_);
   magnificationField_->setObjectName("1112");
   magnificationField_->setMaxLength(5);
-  magnificationField_->setGeometry(759, 6, 34, 25);
+  magnificationField_->setGeometry(kMagnificationFieldRect);
   const QString fieldStyle =
       "QLineEdit { background: #1b1f25; color: #e8eef5; border: 1px solid #55606d; border-radius: 3px;"
       " padding: 0 2px; font-size: 11px; } QLineEdit:read-only { color: #7ab4ff; }";
@@ -188,6 +199,7 @@ void CViewerDlg::buildLayout() {
 
   readTooltipTexts();
   adjustSize();
+  setFixedSize(size());  // the skin does not stretch
   if (const QScreen* screen = QApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->geometry().center());
@@ -265,13 +277,21 @@ void CViewerDlg::onCommand(int command) {
       if (!isPreviewState()) refuseOutsidePreview("BrowseToTimer");
       break;
     case CMD_OPEN:
+      fileCommands_->Open(openPath_);
+      break;
     case CMD_SAVE_AS:
     case CMD_SAVE_AS_BUTTON:
+      fileCommands_->SaveAs();
+      break;
     case CMD_DELETE:
+      fileCommands_->Delete();
+      break;
     case CMD_DELETE_ALL:
+      fileCommands_->DeleteAll();
+      break;
     case CMD_EMAIL:
     case CMD_EMAIL_BUTTON:
-      showSelectFileMessage();  // the file list has no selection to act on
+      if (!mediaList_->GetSelectedEntry()) showSelectFileMessage();
       break;
     case CMD_ABOUT:
       showAbout();
@@ -405,12 +425,19 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
 
 bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget && widget->isWindow() && widget->isModal() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    onModalWindowShownOrHidden(event->type());
+    return false;
+  }
   if (!widget || widget->window() != this) return false;
   if (watched == preview_ &&
       (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
        event->type() == QEvent::MouseButtonDblClick)) {
     return handlePreviewMouse(static_cast<QMouseEvent*>(event));
   }
+  if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+    handleLibraryMouse(watched, static_cast<QMouseEvent*>(event));
   switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -468,8 +495,13 @@ void CViewerDlg::customEvent(QEvent* event) {
 
 void CViewerDlg::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && !fullScreen_) {
+  if (event->type() != QEvent::WindowStateChange) return;
+  const bool wasFullScreen = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowFullScreen;
+  if ((windowState() & Qt::WindowMaximized) && !fullScreen_) {
     QTimer::singleShot(0, this, &CViewerDlg::enterFullScreen);
+  } else if (fullScreen_ && wasFullScreen && !(windowState() & Qt::WindowFullScreen)) {
+    // The window manager ended full screen: leave it as Esc does.
+    QTimer::singleShot(0, this, &CViewerDlg::leaveFullScreen);
   }
 }
 
@@ -480,6 +512,7 @@ void CViewerDlg::enterFullScreen() {
   for (auto& [id, button] : buttons_) button->hide();
   magnificationField_->hide();
   calibrationField_->hide();
+  mediaList_->hide();
   menuBar()->hide();
   tooltips_.removeAll();
   const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
@@ -488,6 +521,10 @@ void CViewerDlg::enterFullScreen() {
   scaleY_ = screenSize.height() * 1.0 / 480;
   preview_->setView(false, scaleX_, scaleY_);
   preview_->setRestoreHint(restoreHint_, true);
+  // Cover the screen ourselves: without a window manager nobody acts on the full-screen state.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setGeometry(screen->geometry());
   showFullScreen();
   preview_->setGeometry(client_->rect());
 }
@@ -498,11 +535,15 @@ void CViewerDlg::leaveFullScreen() {
   showNormal();
   setWindowTitle(savedTitle_);
   setGeometry(savedGeometry_);
+  setFixedSize(savedGeometry_.size());
   preview_->setGeometry(kPreviewRect);
   preview_->setRestoreHint(restoreHint_, false);
   for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);
   magnificationField_->show();
   calibrationField_->show();
+  mediaList_->show();
+  mediaList_->UpdateScrollBar();
+  mediaList_->Redraw();
   menuBar()->show();
   scaleX_ = scaleY_ = 1.0;
   preview_->setView(true, scaleX_, scaleY_);

@@ -4,10 +4,12 @@
 #include "Calibration.h"
 #include "LiveMeasurement.h"
 #include "LogFont.h"
+#include "MediaEntry.h"
 #include "SettingsStore.h"
 #include "SkinTooltips.h"
 #include "TimerTable.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QRect>
 
@@ -20,6 +22,8 @@ namespace lumo {
 
 class CBDA2800;
 class CCaptureGraph;
+class CMediaListView;
+class MediaFileCommands;
 class CSkinButton;
 class FrameReadyEvent;
 class DeviceAccess;
@@ -49,6 +53,11 @@ class CViewerDlg : public QMainWindow {
   static constexpr QRect kPreviewRect{204, 52, 640, 480};
   static constexpr QPoint kStatusPosition{219, 537};
   static constexpr QRect kStatusRect{260, 515, 75, 12};
+  // The skin's top strip with the button panels: where the window menu opens on a right click.
+  static constexpr QRect kTitleStrip{0, 0, 866, 43};
+  static constexpr QRect kMagnificationFieldRect{720, 4, 72, 17};
+  static constexpr QRect kCalibrationFieldRect{720, 22, 72, 17};
+  static constexpr QPoint kListTabPosition{7, 43};
 
   explicit CViewerDlg(const AppPaths& paths, CameraDevices devices = {}, QWidget* parent = nullptr);
   ~CViewerDlg() override;
@@ -78,6 +87,9 @@ class CViewerDlg : public QMainWindow {
   const LogFont& measureFont() const { return measureFont_; }
   LiveMeasurement& measurement() { return measurement_; }
   const QString& lastStillPath() const { return lastStillPath_; }
+  CMediaListView* mediaList() const { return mediaList_; }
+  // The file that the last Open or double click asked to open (WM_OPEN_PICTURE / WM_OPEN_VIDEO).
+  const QString& openPath() const { return openPath_; }
   // The windowed geometry that leaving full screen restores.
   QRect savedGeometry() const { return savedGeometry_; }
 
@@ -100,6 +112,11 @@ class CViewerDlg : public QMainWindow {
   void readTooltipTexts();
   // Stops the preview and starts it again on the camera found now; shows the no-camera text without one.
   void recheck();
+  // A device came or went: re-check once the events already waiting are in, so that the several events of
+  // one plug restart the camera once.
+  void requestRecheck();
+  // After a resume the devices take a moment to come back: the re-check follows on timer 367.
+  void onResume();
   void onCameraStarted(bool started);
   void openSnapshotButton();
   void closeSnapshotButton();
@@ -127,7 +144,11 @@ class CViewerDlg : public QMainWindow {
   bool handlePreviewMouse(QMouseEvent* event);
   std::optional<QPoint> previewPoint(QPointF local) const;
   void updateMouseCapture();
+  void onModalWindowShownOrHidden(QEvent::Type type);
   void onCalibrationChanged();
+  // The media list: the tabs that switch it and the clicks on its thumbnails.
+  void handleLibraryMouse(QObject* watched, QMouseEvent* event);
+  void switchList(ListMode mode);
   void showSelectFileMessage();
   void drawStatus(QPainter& painter) const;
   QString messageCaption() const { return messageCaption_; }
@@ -151,6 +172,7 @@ class CViewerDlg : public QMainWindow {
   bool cameraConnected_ = false;
   bool recording_ = false;
   bool recheckRunning_ = false;
+  bool recheckRequested_ = false;
   CameraDevices devices_;
   double scaleX_ = 1.0;
   double scaleY_ = 1.0;
@@ -160,6 +182,9 @@ class CViewerDlg : public QMainWindow {
   LiveMeasurement measurement_;
   std::unique_ptr<CBDA2800> snapshotButton_;
   QString lastStillPath_;
+  CMediaListView* mediaList_ = nullptr;
+  std::unique_ptr<MediaFileCommands> fileCommands_;
+  QString openPath_;
 
   friend class SkinSurface;
 };

@@ -3,6 +3,7 @@
 
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMediaListView.h"
 #include "CSkinButton.h"
 #include "DeviceDirectory.h"
 #include "Frame.h"
@@ -30,6 +31,24 @@ void CViewerDlg::recheck() {
   if (!started) preview_->release();
   onCameraStarted(started);
   recheckRunning_ = false;
+}
+
+void CViewerDlg::requestRecheck() {
+  if (recheckRequested_) return;
+  recheckRequested_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        recheckRequested_ = false;
+        recheck();
+      },
+      Qt::QueuedConnection);
+}
+
+void CViewerDlg::onResume() {
+  closeSnapshotButton();
+  preview_->release();
+  timers_.start(TIMER_RECONNECT, 1000);
 }
 
 void CViewerDlg::onCameraStarted(bool started) {
@@ -87,6 +106,7 @@ void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {
                 MessageIcon::Error);
   } else {
     lastStillPath_ = saved.path;
+    mediaList_->AddPicture(saved.path);
   }
   playSound(181);
 }

@@ -1,25 +1,21 @@
 // Per-frame costs of the capture path, reported as ratios to a baseline measured in the same loop:
 // x_memcpy = time / (memcpy of the output frame); x_plain_decode = MJPEG into the frame / plain decode.
+#include "BenchRatio.h"
 #include "EmulatedMicroscope.h"
 #include "FrameConverter.h"
 #include "FramePipeline.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
+using lumo::bench::measure;
 
 std::vector<uint8_t> yuyvPicture(int w, int h) {
   const QImage rgb = lumo::EmulatedMicroscope::specimen(w, h, 1);
@@ -47,23 +43,6 @@ std::vector<uint8_t> jpegPicture(int w, int h) {
   tjFree(jpeg);
   tjDestroy(compressor);
   return out;
-}
-
-// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
-template <typename Op, typename Baseline>
-void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
-  double opTime = 0, baseTime = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
-    opTime += seconds(t0, t1);
-    baseTime += seconds(t1, t2);
-    state.SetIterationTime(seconds(t0, t1));
-  }
-  state.counters[counter] = opTime / baseTime;
 }
 
 void BM_YuyvToFrame(benchmark::State& state) {
@@ -127,7 +106,7 @@ BENCHMARK(BM_Pipeline)->Args({640, 480})->Args({1280, 720})->UseManualTime();
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // the media list benchmark builds widgets
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

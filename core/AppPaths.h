@@ -2,20 +2,24 @@
 
 #include <QString>
 
+#include "Folders.h"
+
 namespace lumo {
 
-// Where the program keeps its files: settings files beside the executable, pictures and videos under
-// "Qorvel files" in the user's documents folder.
+// Where the program keeps its files: the files it only reads (language files, help pages) in the program
+// folder, the files it writes (calibrations, capture format, fonts) in the user's own folder beside the
+// settings, pictures and videos under "Qorvel files" in the user's documents folder.
 struct AppPaths {
   QString programFolder;
   QString documentsFolder;
+  QString userFolder = userConfigFolder();
 
   static AppPaths forThisProgram();
 
-  QString calibrationFile() const { return programFolder + "/CalibrationIni.ini"; }
-  QString capConfigFile() const { return programFolder + "/CapConfig.dat"; }
-  QString annotationFontFile() const { return programFolder + "/logfont.ini"; }
-  QString measureFontFile() const { return programFolder + "/Measurefont.ini"; }
+  QString calibrationFile() const { return userFolder + "/CalibrationIni.ini"; }
+  QString capConfigFile() const { return userFolder + "/CapConfig.dat"; }
+  QString annotationFontFile() const { return userFolder + "/logfont.ini"; }
+  QString measureFontFile() const { return userFolder + "/Measurefont.ini"; }
 
   QString storeFolder() const { return documentsFolder + "/Qorvel files"; }
   QString videoFolder() const { return storeFolder() + "/Video"; }
@@ -24,6 +28,9 @@ struct AppPaths {
 
   // Creates the store, video, picture and spare folders in that order, ignoring failures.
   void createStoreFolders() const;
+  // Creates the user's folder and places an empty calibration file there when it has none, as an installer
+  // would: calibrations are stored only in an existing file.
+  void placeFirstRunFiles() const;
 };
 
 }  // namespace lumo

@@ -12,6 +12,15 @@ QString programFolder() {
   return QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
 }
 
+QString programDataFolder() {
+  return programDataFolder(programFolder());
+}
+
+QString programDataFolder(const QString& executableFolder) {
+  const QString installed = QDir::cleanPath(executableFolder + "/../share/lumoscope");
+  return QFileInfo(installed).isDir() ? installed : executableFolder;
+}
+
 QString documentsFolder() {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (folder.isEmpty()) folder = QDir::homePath() + "/Documents";

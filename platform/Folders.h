@@ -4,9 +4,13 @@
 
 namespace lumo {
 
-// The folder of the running executable, without a trailing separator; language, help and settings files
-// of the program live there.
+// The folder of the running executable, without a trailing separator.
 QString programFolder();
+
+// Where the files the program only reads (language files, help pages) are: ../share/lumoscope beside an
+// installed executable's folder, else the executable's own folder (a build tree).
+QString programDataFolder();
+QString programDataFolder(const QString& executableFolder);
 
 // The user's documents folder (XDG), created when missing.
 QString documentsFolder();

@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <algorithm>
@@ -348,6 +349,23 @@ QImage listPanel(bool pictures) {
   return image;
 }
 
+// The media list's background behind the thumbnails: pictures (144) or videos (148), with empty slots where
+// the twelve cells of the 162 x 480 client area fall.
+QImage listBackground(bool pictures) {
+  QImage image(179, 520, QImage::Format_RGB32);
+  image.fill(QColor(0x1b, 0x1f, 0x25));
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor slot = pictures ? QColor(0x24, 0x2b, 0x35) : QColor(0x2b, 0x26, 0x33);
+  for (int i = 0; i < 12; ++i) {
+    const QRectF cell(80 * (i % 2) + 5, 80 * (i / 2) + 4, 73, 73);
+    p.setPen(slot.lighter(130));
+    p.setBrush(slot);
+    p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  }
+  return image;
+}
+
 QImage strip(QSize size) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(kSkinDark);
@@ -357,10 +375,8 @@ QImage strip(QSize size) {
   return image;
 }
 
-QImage appIcon(int size) {
-  QImage image(size, size, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
+// The program's icon on a 32 x 32 grid, scaled to the painter's device.
+void paintAppIcon(QPainter& p, qreal size) {
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(size / 32.0, size / 32.0);
   panel(p, QRectF(1, 1, 30, 30), kAccent.lighter(115), kAccent.darker(140), 7);
@@ -370,7 +386,27 @@ QImage appIcon(int size) {
   p.drawLine(QPointF(20, 20), QPointF(27, 27));
   p.setPen(QPen(Qt::white, 1.2));
   for (int i = 0; i < 5; ++i) p.drawLine(QPointF(9 + i * 2.5, 14), QPointF(9 + i * 2.5, i % 2 ? 12.5 : 11));
+}
+
+QImage appIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  paintAppIcon(p, size);
   return image;
+}
+
+// The same icon as scalable vector graphics, for the desktop's icon theme.
+bool writeAppIconSvg(const QString& path) {
+  QSvgGenerator svg;
+  svg.setFileName(path);
+  svg.setSize({256, 256});
+  svg.setViewBox(QRect(0, 0, 256, 256));
+  svg.setTitle("Lumoscope");
+  QPainter p;
+  if (!p.begin(&svg)) return false;
+  paintAppIcon(p, 256);
+  return p.end();
 }
 
 // A dialog background: a tool strip over a dark panel.
@@ -464,7 +500,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   if (argc < 2) return 2;
   const QDir out(argv[1]);
-  QDir().mkpath(out.path());
+  QDir().mkpath(out.path() + "/desktop");
   std::map<QString, QImage> files;
   files["bitmaps/140.png"] = skin();
   files["bitmaps/146.png"] = listPanel(false);
@@ -473,6 +509,11 @@ int main(int argc, char** argv) {
   files["bitmaps/149.png"] = strip({150, 24});
   files["icons/128.png"] = appIcon(64);
   files["icons/249.png"] = menuIcon();
+  // The desktop's icon theme gets the window icon at its standard sizes (installed, not compiled in).
+  for (int size : {48, 128, 256}) {
+    if (!appIcon(size).save(out.filePath(QString("desktop/%1.png").arg(size)))) return 1;
+  }
+  if (!writeAppIconSvg(out.filePath("desktop/scalable.svg"))) return 1;
   const auto glyphs = toolGlyphs();
   for (const ButtonArt& art : kDialogButtons) {
     files["bitmaps/" + QString::number(art.normal) + ".png"] =
@@ -483,7 +524,8 @@ int main(int argc, char** argv) {
   files["bitmaps/281.png"] = dialogSkin({732, 558}, 38);
   files["bitmaps/196.png"] = dialogSkin({594, 478}, 0);
   files["bitmaps/236.png"] = strip({50, 18});
-  files["bitmaps/144.png"] = strip({179, 480});
+  files["bitmaps/144.png"] = listBackground(true);
+  files["bitmaps/148.png"] = listBackground(false);
   files["cursors/279.png"] = crossCursor();
   for (const auto& [normal, on] : kToolButtons) {
     const bool fileButton = normal >= 150 && normal <= 156;

@@ -25,6 +25,7 @@ struct EmulatedProgram {
 
   EmulatedProgram() {
     paths.programFolder = freshFolder("program");
+    paths.userFolder = freshFolder("user");
     paths.documentsFolder = freshFolder("documents");
     RegistryStore::currentUser().deleteKey(kRegistryRoot);
     RegistryStore::currentUser().setDword(kLanguageKey, "sys_date", 0);

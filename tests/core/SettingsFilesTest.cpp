@@ -87,12 +87,34 @@ TEST(FontFiles, ForeignDigitsReadAsNothingAndExtremeSizesAreHeld) {
 }
 
 TEST(AppPaths, StoreFoldersAreCreatedUnderTheDocumentsFolder) {
-  const AppPaths paths{"/opt/lumoscope", test::freshFolder("docs")};
+  const AppPaths paths{"/opt/lumoscope", test::freshFolder("docs"), "/home/u/.config/Lumoscope"};
   paths.createStoreFolders();
   for (const char* sub : {"Video", "Picture", "TempDir"}) {
     EXPECT_TRUE(QDir(paths.documentsFolder + "/Qorvel files/" + sub).exists()) << sub;
   }
-  EXPECT_EQ(paths.calibrationFile(), "/opt/lumoscope/CalibrationIni.ini");
+  // What the program writes goes to the user's folder, never to the (read-only) program folder.
+  for (const QString& file : {paths.calibrationFile(), paths.capConfigFile(), paths.annotationFontFile(),
+                              paths.measureFontFile()}) {
+    EXPECT_TRUE(file.startsWith("/home/u/.config/Lumoscope/")) << file.toStdString();
+  }
+}
+
+TEST(AppPaths, FirstRunPlacesAnEmptyCalibrationFileAndKeepsAnExistingOne) {
+  AppPaths paths;
+  paths.userFolder = test::freshFolder("user") + "/not/yet/there";
+  paths.placeFirstRunFiles();
+  EXPECT_EQ(test::readFile(paths.calibrationFile()), "");
+  test::writeFile(paths.calibrationFile(), "[60.0]\n60.0=651.5\n");
+  paths.placeFirstRunFiles();
+  EXPECT_EQ(test::readFile(paths.calibrationFile()), "[60.0]\n60.0=651.5\n");
+}
+
+TEST(AppPaths, ReadOnlyFilesComeFromShareWhenInstalledElseFromBesideTheExecutable) {
+  const QString root = test::freshFolder("prefix");
+  QDir().mkpath(root + "/bin");
+  EXPECT_EQ(programDataFolder(root + "/bin"), root + "/bin");  // a build tree
+  QDir().mkpath(root + "/share/lumoscope");
+  EXPECT_EQ(programDataFolder(root + "/bin"), root + "/share/lumoscope");
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 // Renders Lumoscope's windows headless into PNG files, for looking at them as a user would:
-//   lumo_screenshot <output folder> [language command, e.g. 1178 for German | "measure"]
-// "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on.
+//   lumo_screenshot <output folder> [language command, e.g. 1178 for German | "measure" | "library"]
+// "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on;
+// "library" starts with fourteen stills in the picture folder and selects one.
 // Settings and documents go to a scratch folder; the program files are the build's own.
 #include "CCaptureGraph.h"
+#include "CMediaListView.h"
 #include "CSkinButton.h"
 #include "CViewerDlg.h"
+#include "CxImage.h"
 #include "EmulatedMicroscope.h"
 #include "Folders.h"
+#include "WindowShots.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMenu>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,11 +24,23 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", (scratch.path() + "/config").toUtf8());
   QApplication app(argc, argv);
   const QString out = argc > 1 ? argv[1] : ".";
-  QDir().mkpath(out);
 
   lumo::EmulatedMicroscope microscope;
   lumo::CameraDevices devices;
   if (qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA") == "1") devices = {&microscope, &microscope};
+  const bool library = argc > 2 && QString(argv[2]) == "library";
+  if (library) {
+    const lumo::AppPaths paths = lumo::AppPaths::forThisProgram();
+    paths.createStoreFolders();
+    for (int i = 0; i < 14; ++i) {
+      lumo::CxImage still;
+      still.CreateFromImage(lumo::EmulatedMicroscope::specimen(640, 480, i * 7));
+      const QString name = i == 1
+                               ? "A_saved.bmp"
+                               : QString("Still_2026-12-12_1200%1_N%2.bmp").arg(i, 2, 10, QChar('0')).arg(i);
+      still.Save(paths.pictureFolder() + "/" + name, lumo::CXIMAGE_FORMAT_BMP);
+    }
+  }
   lumo::CViewerDlg dialog(lumo::AppPaths::forThisProgram(), devices);
   dialog.settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);
   dialog.initDialog();
@@ -37,16 +51,12 @@ int main(int argc, char** argv) {
       QTest::mouseClick(dialog.preview(), Qt::LeftButton, {}, p);
     }
     for (int guide : {32798, 32789, 32790}) dialog.onCommand(guide);
+  } else if (library) {
+    QTest::mouseClick(dialog.mediaList()->viewport(), Qt::LeftButton, {},
+                      dialog.mediaList()->cells()[3].center());
   } else if (argc > 2) {
     dialog.onCommand(QString(argv[2]).toInt());
   }
   QTest::qWait(600);  // a few frames of the camera, when there is one
-  dialog.grab().save(out + "/main-window.png");
-  if (QMenu* setting = dialog.menuBar()->findChild<QMenu*>("Setting")) {
-    setting->popup(dialog.mapToGlobal(QPoint(60, 20)));
-    app.processEvents();
-    setting->grab().save(out + "/setting-menu.png");
-    setting->hide();
-  }
-  return 0;
+  return lumo::saveWindowShots(dialog, out) ? 0 : 1;
 }

@@ -1,0 +1,113 @@
+// JPEG thumbnails through the libjpeg API: errors return to the caller instead of ending the process, and
+// the picture is decoded at the smallest DCT scale that still covers the cell.
+#include "Thumbnail.h"
+
+#include <QFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+
+namespace lumo {
+namespace {
+
+// Progressive files with thousands of scans decode for minutes; real pictures have a handful.
+constexpr long kMostScans = 500;
+
+struct ErrorManager {
+  jpeg_error_mgr base;
+  std::jmp_buf exit;
+};
+
+void returnToDecoder(j_common_ptr decoder) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(decoder->err)->exit, 1);
+}
+
+void ignoreMessage(j_common_ptr) {}
+
+void limitScans(j_common_ptr decoder) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(decoder);
+  if (decompress->is_decompressor && decompress->input_scan_number > kMostScans) returnToDecoder(decoder);
+}
+
+// Eighths of the full size: the smallest that keeps both sides at least as large as the cell.
+unsigned scaleNumerator(const jpeg_decompress_struct& decoder, QSize cell) {
+  if (cell.isEmpty()) return 8;
+  for (unsigned eighths = 1; eighths < 8; ++eighths) {
+    if (decoder.image_width * eighths >= unsigned(cell.width()) * 8 &&
+        decoder.image_height * eighths >= unsigned(cell.height()) * 8)
+      return eighths;
+  }
+  return 8;
+}
+
+// Decodes from the source that `attachSource` sets up; a plain function so that nothing with a destructor
+// lives across the long jump.
+bool decode(jpeg_decompress_struct& decoder, QSize cell, QImage& image) {
+  jpeg_read_header(&decoder, TRUE);
+  if (!fitsThumbBuffer(decoder.image_width, decoder.image_height)) return false;
+  decoder.scale_num = scaleNumerator(decoder, cell);
+  decoder.scale_denom = 8;
+  decoder.out_color_space = JCS_EXT_BGRA;
+  decoder.do_fancy_upsampling = FALSE;
+  decoder.dct_method = JDCT_IFAST;
+  jpeg_start_decompress(&decoder);
+  image = QImage(int(decoder.output_width), int(decoder.output_height), QImage::Format_RGB32);
+  if (image.isNull()) return false;
+  while (decoder.output_scanline < decoder.output_height) {
+    JSAMPROW row = image.scanLine(int(decoder.output_scanline));
+    jpeg_read_scanlines(&decoder, &row, 1);
+  }
+  jpeg_finish_decompress(&decoder);
+  return true;
+}
+
+template <typename AttachSource>
+QImage decodeWith(AttachSource attachSource, QSize cell) {
+  jpeg_decompress_struct decoder{};
+  ErrorManager errors{};
+  jpeg_progress_mgr progress{};
+  decoder.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = returnToDecoder;
+  errors.base.output_message = ignoreMessage;
+  progress.progress_monitor = limitScans;
+  auto* image = new QImage;  // reached through a pointer: a long jump must not skip a destructor
+  if (setjmp(errors.exit) == 0) {
+    jpeg_create_decompress(&decoder);
+    decoder.progress = &progress;
+    attachSource(decoder);
+    if (!decode(decoder, cell, *image)) *image = QImage();
+  } else {
+    *image = QImage();
+  }
+  jpeg_destroy_decompress(&decoder);
+  const QImage result = *image;
+  delete image;
+  return result;
+}
+
+}  // namespace
+
+QImage decodeJpegThumbnail(std::span<const uint8_t> file, QSize cell) {
+  if (file.empty()) return {};
+  return decodeWith(
+      [&](jpeg_decompress_struct& decoder) {
+        jpeg_mem_src(&decoder, file.data(), (unsigned long)file.size());
+      },
+      cell);
+}
+
+QImage readJpegThumbnail(const QString& path, QSize cell) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(QFile::encodeName(path).constData(), "rbe"),
+                                                   std::fclose);
+  if (!file) {
+    std::fputs("Open file error!\n", stdout);
+    std::fflush(stdout);
+    return {};
+  }
+  return decodeWith([&](jpeg_decompress_struct& decoder) { jpeg_stdio_src(&decoder, file.get()); }, cell);
+}
+
+}  // namespace lumo

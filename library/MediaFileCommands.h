@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace lumo {
+
+class CMediaListView;
+
+// The file commands on the selected entry of the media list: open, save as, delete and delete all. Each
+// runs to its end, asking and reporting with message boxes; without a selection each says so and stops.
+class MediaFileCommands {
+ public:
+  MediaFileCommands(CMediaListView& list, QWidget* mainWindow, const QString& pictureFolder,
+                    const QString& videoFolder, const QString& messageCaption);
+
+  // Puts the selected path into `openPath` and posts the main window the message that opens it: the
+  // photo dialog for a BMP picture, the video player for anything else.
+  void Open(QString& openPath);
+  void SaveAs();
+  void Delete();
+  void DeleteAll();
+
+  // True for the paths that the photo dialog opens.
+  static bool opensAsPicture(const QString& path);
+
+ private:
+  bool selectedPath(QString& path) const;
+  bool confirmed(const char* key, const char* defaultText) const;
+  bool isShownFolder(const QString& chosenPath) const;
+
+  CMediaListView& list_;
+  QWidget* mainWindow_;
+  QString pictureFolder_;
+  QString videoFolder_;
+  QString messageCaption_;
+};
+
+}  // namespace lumo

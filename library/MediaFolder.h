@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lumo {
+
+// The full paths of the files in `folder` whose names end in `.extension` (any case), in ascending order
+// of file name. With `openable`, a file is listed only when it opens for reading and is over 40 bytes.
+// No file is read.
+QStringList listMediaFolder(const QString& folder, const char* extension, bool openable);
+
+// The text after the last "." of a path; empty without one.
+QString extensionOf(const QString& path);
+
+}  // namespace lumo

@@ -1,0 +1,429 @@
+#include "CMediaListView.h"
+#include "CViewerDlg.h"
+#include "CxImage.h"
+#include "FileDialog.h"
+#include "Language.h"
+#include "MainCommands.h"
+#include "MessageBox.h"
+#include "TestEnvironment.h"
+#include "WindowMessages.h"
+#include "capture/CaptureTestSupport.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+QByteArray pictureBytes(QColor color) {
+  QImage image(64, 48, QImage::Format_RGB32);
+  image.fill(color);
+  return encodeBmp24(image);
+}
+
+// Records the open messages that the main window receives.
+class OpenMessages : public QObject {
+ public:
+  QList<int> seen;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Type(WM_OPEN_PICTURE) || event->type() == QEvent::Type(WM_OPEN_VIDEO))
+      seen << int(event->type());
+    return false;
+  }
+};
+
+// A main window without a camera over a picture folder and a video folder filled by the test.
+class MediaLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    paths.programFolder = test::freshFolder("program");
+    paths.documentsFolder = test::freshFolder("documents");
+    paths.createStoreFolders();
+    RegistryStore::currentUser().deleteKey(kRegistryRoot);
+    RegistryStore::currentUser().setDword(kLanguageKey, "sys_date", 0);
+    Language::current().clear();
+    setMessageHandler([this](const MessageRequest& r) {
+      messages << r.text;
+      captions << r.caption;
+      return answer;
+    });
+    setSaveFileHandler([this](const SaveFileRequest& r) {
+      saveRequests << r;
+      return chosenPath;
+    });
+  }
+  void TearDown() override {
+    dialog.reset();
+    setMessageHandler({});
+    setSaveFileHandler({});
+  }
+
+  QString picture(const QString& name) const { return paths.pictureFolder() + "/" + name; }
+  QString video(const QString& name) const { return paths.videoFolder() + "/" + name; }
+  void addPictures(int count, QColor color = Qt::darkCyan) {
+    for (int i = 0; i < count; ++i)
+      test::writeFile(picture(QString("Still_%1.bmp").arg(i, 4, 10, QChar('0'))), pictureBytes(color));
+  }
+  CViewerDlg& start() {
+    dialog = std::make_unique<CViewerDlg>(paths);
+    dialog->initDialog();
+    dialog->show();
+    dialog->installEventFilter(&opened);
+    return *dialog;
+  }
+  CMediaListView& list() const { return *dialog->mediaList(); }
+  QPoint cellPoint(int cell) const { return list().cells()[size_t(cell)].center(); }
+  void click(QPoint point, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(list().viewport(), button, {}, point);
+  }
+  QString selectedPath() const {
+    QString path;
+    list().GetSelectedPath(path);
+    return path;
+  }
+  void clickTab(QRect tab) { QTest::mouseClick(dialog->client(), Qt::LeftButton, {}, tab.center()); }
+
+  AppPaths paths;
+  std::unique_ptr<CViewerDlg> dialog;
+  OpenMessages opened;
+  QStringList messages, captions;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+  QList<SaveFileRequest> saveRequests;
+  QString chosenPath;
+};
+
+TEST_F(MediaLibraryTest, ListsOnlyPicturesThatOpenAndAreOver40BytesInNameOrder) {
+  test::writeFile(picture("b.bmp"), pictureBytes(Qt::red));
+  test::writeFile(picture("a -lead ü.BMP"), pictureBytes(Qt::red));
+  test::writeFile(picture("-c.bmp"), pictureBytes(Qt::red));
+  test::writeFile(picture("small.bmp"), QByteArray(40, 'x'));
+  test::writeFile(picture("notes.txt"), pictureBytes(Qt::red));
+  QDir().mkpath(picture("folder.bmp"));
+  test::writeFile(video("v2.avi"), "x");
+  test::writeFile(video("v1.avi"), "x");
+  start();
+  QStringList listed;
+  for (int i = 0; i < list().pictures().count(); ++i) listed << list().pictures().at(i).path;
+  EXPECT_EQ(listed, QStringList({picture("-c.bmp"), picture("a -lead ü.BMP"), picture("b.bmp")}));
+  EXPECT_EQ(list().videos().count(), 2);
+  EXPECT_EQ(list().videos().at(0).path, video("v1.avi"));
+  EXPECT_EQ(list().pictures().at(0).flags, uint32_t(EntryValid | EntryUnsaved));
+  EXPECT_EQ(list().GetSelectedEntry(), nullptr);
+  EXPECT_EQ(list().geometry(), CMediaListView::kGeometry);
+  EXPECT_EQ(list().cells()[1], QRect(85, 4, 73, 73));
+  EXPECT_EQ(list().cells()[11], QRect(85, 404, 73, 73));
+}
+
+TEST_F(MediaLibraryTest, EmptyFolderGivesAnEmptyPanelAndADisabledBar) {
+  start();
+  EXPECT_FALSE(list().verticalScrollBar()->isEnabled());
+  EXPECT_TRUE(list().verticalScrollBar()->isVisible());
+  QString path = "untouched";
+  EXPECT_EQ(list().GetSelectedPath(path), 0u);
+  EXPECT_EQ(path, "untouched");
+  click(cellPoint(0));
+  EXPECT_EQ(list().GetSelectedEntry(), nullptr);
+}
+
+TEST_F(MediaLibraryTest, TwelvePicturesFitTheThirteenthIsBelowTheVisibleRows) {
+  addPictures(12);
+  start();
+  EXPECT_FALSE(list().verticalScrollBar()->isEnabled());
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(list().cellOf(i), i);
+  test::writeFile(picture("Still_0012.bmp"), pictureBytes(Qt::red));
+  list().AddPicture(picture("Still_0012.bmp"));
+  EXPECT_EQ(list().cellOf(12), -1);
+  EXPECT_TRUE(list().verticalScrollBar()->isEnabled());
+  EXPECT_EQ(selectedPath(), picture("Still_0012.bmp"));
+
+  dialog.reset();
+  start();  // the same 13 after start-up
+  EXPECT_EQ(list().pictures().count(), 13);
+  EXPECT_EQ(list().cellOf(12), -1);
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(list().cellOf(12), 10);
+}
+
+TEST_F(MediaLibraryTest, TheTwentyFifthPictureScrollsIntoViewSelectedAndFramed) {
+  addPictures(24);
+  start();
+  test::writeFile(picture("Still_0024.bmp"), pictureBytes(Qt::red));
+  list().AddPicture(picture("Still_0024.bmp"));
+  EXPECT_EQ(list().pictures().topRow(), 7);
+  EXPECT_EQ(list().verticalScrollBar()->value(), 7);
+  EXPECT_EQ(list().cellOf(24), 10);
+  EXPECT_EQ(list().highlightedCell(), 10);
+}
+
+TEST_F(MediaLibraryTest, WithTwentyPicturesEveryBarUpdateGoesBackToTheTop) {
+  addPictures(20);
+  start();
+  EXPECT_EQ(list().pictures().topRow(), 0);
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(list().pictures().topRow(), 6);
+  EXPECT_EQ(list().cellOf(12), 0);
+  list().UpdateScrollBar();
+  EXPECT_EQ(list().pictures().topRow(), 0);
+  EXPECT_EQ(list().verticalScrollBar()->value(), 0);
+  QWheelEvent wheel(QPointF(40, 40), list().viewport()->mapToGlobal(QPointF(40, 40)), {}, {0, -120},
+                    Qt::NoButton, {}, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(list().viewport(), &wheel);
+  EXPECT_EQ(list().pictures().topRow(), 0);  // the wheel does not scroll the panel
+}
+
+TEST_F(MediaLibraryTest, AClickSelectsAndFramesAGapClickClearsButLeavesTheFrame) {
+  addPictures(4);
+  start();
+  const QImage unselected = list().panel();
+  click(cellPoint(3));
+  EXPECT_EQ(selectedPath(), picture("Still_0003.bmp"));
+  EXPECT_EQ(list().highlightedCell(), 3);
+  const QImage framed = list().panel();
+  EXPECT_NE(framed, unselected);
+  const QRect cell = list().cells()[3];
+
+  click(QPoint(cell.left() - 3, cell.center().y()));  // between the two columns
+  EXPECT_EQ(list().GetSelectedEntry(), nullptr);
+  EXPECT_EQ(list().panel(), framed);  // the frame stays until the next redraw
+  list().Redraw();
+  EXPECT_EQ(list().panel(), unselected);
+}
+
+TEST_F(MediaLibraryTest, UnsavedPicturesCarryTheMarkerUnlessTheirNameBeginsWithCapitalA) {
+  test::writeFile(picture("Still_1.bmp"), pictureBytes(Qt::black));
+  test::writeFile(picture("A_1.bmp"), pictureBytes(Qt::black));
+  test::writeFile(picture("a_2.bmp"), pictureBytes(Qt::black));
+  start();
+  // Order: A_1, Still_1, a_2. The marker is the pen's inverse along the right edge.
+  auto marked = [&](int cell) {
+    const QRect r = list().cells()[size_t(cell)];
+    for (int y = r.bottom() - 10; y <= r.bottom() + 2; ++y) {
+      for (int x = r.right(); x <= r.right() + 4; ++x)
+        if (list().panel().pixelColor(x, y) == QColor(12, 192, 0)) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(marked(0));
+  EXPECT_TRUE(marked(1));
+  EXPECT_TRUE(marked(2));
+  list().pictures().at(1).flags &= ~EntryUnsaved;
+  list().Redraw();
+  EXPECT_FALSE(marked(1));
+}
+
+TEST_F(MediaLibraryTest, TabsSwitchListsAndEachKeepsItsSelection) {
+  addPictures(3);
+  test::writeFile(video("v.avi"), "not a video");
+  start();
+  click(cellPoint(1));
+  clickTab(CMediaListView::kVideoTab);
+  EXPECT_EQ(list().listMode(), ListMode::Videos);
+  EXPECT_EQ(list().GetSelectedEntry(), nullptr);
+  test::writeFile(video("new.avi"), "recorded");
+  list().AddVideo(video("new.avi"));
+  EXPECT_EQ(selectedPath(), video("new.avi"));
+  clickTab(CMediaListView::kPictureTab);
+  EXPECT_EQ(list().listMode(), ListMode::Pictures);
+  EXPECT_EQ(selectedPath(), picture("Still_0001.bmp"));
+  QTest::mouseClick(dialog->client(), Qt::LeftButton, {}, QPoint(65, 60));  // between the tabs
+  EXPECT_EQ(list().listMode(), ListMode::Pictures);
+}
+
+TEST_F(MediaLibraryTest, RightClickOpensTheFileMenuOnlyOverAThumbnail) {
+  addPictures(2);
+  start();
+  click(QPoint(100, 300), Qt::RightButton);  // below the two thumbnails
+  EXPECT_FALSE(dialog->contextMenu()->isVisible());
+  click(cellPoint(1), Qt::RightButton);
+  EXPECT_TRUE(dialog->contextMenu()->isVisible());
+  EXPECT_EQ(selectedPath(), picture("Still_0001.bmp"));
+  dialog->contextMenu()->hide();
+}
+
+TEST_F(MediaLibraryTest, DoubleClickAndOpenPostTheMessageOfTheFileKind) {
+  addPictures(1);
+  test::writeFile(picture("photo.jpg"), QByteArray());
+  start();
+  QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, cellPoint(0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened.seen, QList<int>({WM_OPEN_PICTURE}));
+  EXPECT_EQ(dialog->openPath(), picture("Still_0000.bmp"));
+
+  list().AddPicture(picture("photo.jpg"));  // a JPEG opens in the player
+  dialog->onCommand(CMD_OPEN);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened.seen, QList<int>({WM_OPEN_PICTURE, WM_OPEN_VIDEO}));
+  EXPECT_EQ(dialog->openPath(), picture("photo.jpg"));
+}
+
+TEST_F(MediaLibraryTest, EveryCommandWithoutSelectionAsksForOne) {
+  addPictures(1);
+  start();
+  for (int command : {CMD_OPEN, CMD_SAVE_AS, CMD_SAVE_AS_BUTTON, CMD_DELETE, CMD_DELETE_ALL}) {
+    messages.clear();
+    dialog->onCommand(command);
+    EXPECT_EQ(messages, QStringList{"Please select an image or video"}) << command;
+  }
+  EXPECT_TRUE(saveRequests.isEmpty());
+  EXPECT_TRUE(QFile::exists(picture("Still_0000.bmp")));
+}
+
+TEST_F(MediaLibraryTest, SaveAsConvertsToJpegCopiesBmpAndClearsTheMarker) {
+  addPictures(1, Qt::red);
+  const QString out = test::freshFolder("exported");
+  start();
+  click(cellPoint(0));
+  chosenPath = out + "/copy.JPG";
+  dialog->onCommand(CMD_SAVE_AS_BUTTON);
+  ASSERT_EQ(saveRequests.size(), 1);
+  EXPECT_EQ(saveRequests[0].proposedName, "Still_0000");
+  EXPECT_EQ(saveRequests[0].defaultSuffix, "bmp");
+  EXPECT_EQ(saveRequests[0].filters, QStringList({"Bitmap Files(*.bmp)", "JPEG Files(*.jpg)"}));
+  QProcess identify;
+  identify.start("identify", {"-format", "%m %wx%h", chosenPath});
+  ASSERT_TRUE(identify.waitForFinished(30000));
+  EXPECT_EQ(identify.readAllStandardOutput().trimmed(), "JPEG 64x48");
+  EXPECT_FALSE(list().GetSelectedEntry()->flags & EntryUnsaved);
+
+  chosenPath = out + "/copy.bmp";
+  dialog->onCommand(CMD_SAVE_AS);
+  EXPECT_EQ(test::readFile(chosenPath), test::readFile(picture("Still_0000.bmp")));
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(MediaLibraryTest, SaveAsCopiesVideosAndRefusesTheStoreFolder) {
+  test::writeFile(video("Video_1.avi"), "RIFF video bytes");
+  start();
+  clickTab(CMediaListView::kVideoTab);
+  list().AddVideo(video("Video_1.avi"));
+  const QString out = test::freshFolder("exported-video");
+  chosenPath = out + "/clip.avi";
+  dialog->onCommand(CMD_SAVE_AS);
+  EXPECT_EQ(saveRequests.last().filters, QStringList{"AVI Files(*.avi)"});
+  EXPECT_EQ(test::readFile(chosenPath), "RIFF video bytes");
+
+  chosenPath = paths.videoFolder() + "/../Video/again.avi";
+  dialog->onCommand(CMD_SAVE_AS);
+  EXPECT_EQ(messages, QStringList{"Can't save file to temp directory!"});
+  EXPECT_EQ(captions, QStringList{"Save file"});
+  EXPECT_FALSE(QFile::exists(video("again.avi")));
+}
+
+TEST_F(MediaLibraryTest, AFailedExportStillClearsTheMarkerAndSaysWhy) {
+  addPictures(1);
+  start();
+  click(cellPoint(0));
+  chosenPath = paths.documentsFolder + "/no such folder/copy.bmp";
+  dialog->onCommand(CMD_SAVE_AS);
+  EXPECT_FALSE(list().GetSelectedEntry()->flags & EntryUnsaved);
+  EXPECT_EQ(messages.size(), 1);
+  chosenPath = paths.documentsFolder + "/no such folder/copy.jpg";
+  test::writeFile(picture("Still_0000.bmp"), "not a picture at all, longer than forty bytes........");
+  messages.clear();
+  dialog->onCommand(CMD_SAVE_AS);
+  EXPECT_EQ(messages, QStringList{"imageSave Create fail"});
+}
+
+TEST_F(MediaLibraryTest, DeleteAsksThenRemovesTheFileAndTheEntry) {
+  addPictures(2);
+  start();
+  click(cellPoint(1));
+  answer = QMessageBox::Cancel;
+  dialog->onCommand(CMD_DELETE);
+  EXPECT_EQ(messages, QStringList{"Are you sure to delete?"});
+  EXPECT_TRUE(QFile::exists(picture("Still_0001.bmp")));
+  answer = QMessageBox::Ok;
+  dialog->onCommand(CMD_DELETE);
+  EXPECT_FALSE(QFile::exists(picture("Still_0001.bmp")));
+  EXPECT_EQ(list().pictures().count(), 1);
+  EXPECT_EQ(list().GetSelectedEntry(), nullptr);
+  EXPECT_EQ(list().cellOf(1), -1);
+}
+
+TEST_F(MediaLibraryTest, ARefusedDeleteShowsTheSystemReasonAndKeepsTheEntry) {
+  start();
+  clickTab(CMediaListView::kVideoTab);
+  QDir().mkpath(video("busy.avi/inside"));  // a folder cannot be removed as a file
+  list().AddVideo(video("busy.avi"));
+  dialog->onCommand(CMD_DELETE);
+  ASSERT_EQ(captions.size(), 2);
+  EXPECT_EQ(captions[1], "Capture");
+  EXPECT_FALSE(messages[1].isEmpty());
+  EXPECT_EQ(list().videos().count(), 1);
+}
+
+TEST_F(MediaLibraryTest, DeleteAllEmptiesThePictureFolderWhateverTheExtension) {
+  addPictures(3);
+  test::writeFile(picture("notes.txt"), "x");
+  test::writeFile(picture(".hidden"), "x");
+  QDir().mkpath(picture("kept folder"));
+  test::writeFile(video("Video_1.avi"), "x");
+  start();
+  click(cellPoint(2));
+  dialog->onCommand(CMD_DELETE_ALL);
+  EXPECT_EQ(messages, QStringList{"Are you sure to delete all?"});
+  EXPECT_EQ(QDir(paths.pictureFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"kept folder"});
+  EXPECT_TRUE(QFile::exists(video("Video_1.avi")));
+  EXPECT_EQ(list().pictures().count(), 0);
+  EXPECT_FALSE(list().verticalScrollBar()->isEnabled());
+}
+
+TEST_F(MediaLibraryTest, AFileRemovedOutsideDisappearsAtTheNextRedraw) {
+  addPictures(3);
+  start();
+  click(cellPoint(0));
+  QFile::remove(picture("Still_0001.bmp"));
+  EXPECT_EQ(list().pictures().count(), 3);
+  list().Redraw();
+  EXPECT_EQ(list().pictures().count(), 2);
+  EXPECT_EQ(list().cellOf(1), 1);
+  EXPECT_EQ(list().pictures().at(1).path, picture("Still_0002.bmp"));
+  EXPECT_EQ(list().GetSelectedEntry(), nullptr);  // forgetting a file clears the selection
+
+  // A file that turns unreadable keeps its entry without a thumbnail; one replaced gets a new thumbnail.
+  test::writeFile(picture("Still_0002.bmp"), "garbage that is longer than forty bytes, not a bitmap");
+  list().Redraw();
+  EXPECT_EQ(list().pictures().count(), 2);
+  EXPECT_EQ(list().cellOf(1), -1);
+}
+
+TEST_F(MediaLibraryTest, ScrollingBackDecodesNothing) {
+  addPictures(40);
+  start();
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  const int first = list().thumbnails().decodeCount();
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  const int second = list().thumbnails().decodeCount();
+  EXPECT_EQ(second - first, 12);
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(list().thumbnails().decodeCount(), second);
+}
+
+// The still that F2 saves is listed at once, selected, with its thumbnail.
+TEST(MediaLibraryStillTest, EveryStillIsAddedToThePicturesAtOnce) {
+  test::EmulatedProgram program;
+  setMessageHandler([](const MessageRequest&) { return QMessageBox::Ok; });
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+  for (int i = 0; i < 2; ++i) {
+    QTest::keyClick(&dialog, Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.mediaList()->pictures().count() == i + 1; }, 10000));
+  }
+  CMediaListView& list = *dialog.mediaList();
+  QString path;
+  EXPECT_EQ(list.GetSelectedPath(path), uint32_t(EntryValid | EntryUnsaved | EntrySelected));
+  EXPECT_EQ(path, dialog.lastStillPath());
+  EXPECT_EQ(list.cellOf(1), 1);
+  EXPECT_EQ(list.highlightedCell(), 1);
+  setMessageHandler({});
+}
+
+}  // namespace
+}  // namespace lumo

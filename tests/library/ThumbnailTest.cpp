@@ -1,0 +1,192 @@
+#include "CxImage.h"
+#include "TestEnvironment.h"
+#include "Thumbnail.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+QImage testPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(QColor(30, 90, 200));
+  QPainter painter(&image);
+  painter.fillRect(0, 0, width / 2, height / 2, QColor(220, 40, 20));  // red top-left quarter
+  return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, quality);
+  return bytes;
+}
+
+void putLittleEndian(QByteArray& bytes, int offset, int64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+// A 32-bit BMP with a 40-byte header: Qt writes 32-bit pictures as 24-bit ones.
+QByteArray bmp32(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  const int pixels = int(rgb.sizeInBytes());
+  QByteArray bytes(54, '\0');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  putLittleEndian(bytes, 2, 54 + pixels, 4);
+  putLittleEndian(bytes, 10, 54, 4);
+  putLittleEndian(bytes, 14, 40, 4);
+  putLittleEndian(bytes, 18, rgb.width(), 4);
+  putLittleEndian(bytes, 22, rgb.height(), 4);
+  putLittleEndian(bytes, 26, 1, 2);
+  putLittleEndian(bytes, 28, 32, 2);
+  for (int y = rgb.height() - 1; y >= 0; --y)
+    bytes.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), int(rgb.bytesPerLine()));
+  return bytes;
+}
+
+bool redTopLeftBlueElsewhere(const QImage& image) {
+  const QColor topLeft = image.pixelColor(image.width() / 8, image.height() / 8);
+  const QColor bottomRight = image.pixelColor(image.width() * 7 / 8, image.height() * 7 / 8);
+  return topLeft.red() > 180 && topLeft.blue() < 70 && bottomRight.blue() > 160 && bottomRight.red() < 70;
+}
+
+TEST(ThumbnailTest, BmpFilesOfEveryDepthDecodeTheRightWayUp) {
+  const QImage picture = testPicture(64, 48);
+  const std::vector<std::pair<const char*, QByteArray>> files{
+      {"24-bit", encodeBmp24(picture)},
+      {"32-bit", bmp32(picture)},
+      {"4-bit", encoded(picture.convertToFormat(QImage::Format_Indexed8), "BMP")},
+      {"1-bit", encoded(picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "BMP")},
+  };
+  for (const auto& [name, bytes] : files) {
+    const QImage thumbnail = decodeBmpThumbnail(bytesOf(bytes));
+    ASSERT_EQ(thumbnail.size(), QSize(64, 48)) << name;
+    if (std::string(name) != "1-bit") {
+      EXPECT_TRUE(redTopLeftBlueElsewhere(thumbnail)) << name;
+    }
+  }
+  // Rows stored top-down: a negative height.
+  QByteArray topDown = encodeBmp24(picture.mirrored());
+  putLittleEndian(topDown, 22, -48, 4);
+  EXPECT_TRUE(redTopLeftBlueElsewhere(decodeBmpThumbnail(bytesOf(topDown))));
+}
+
+TEST(ThumbnailTest, BmpHeadersThatLieAreRefused) {
+  const QByteArray good = encodeBmp24(testPicture(16, 8));
+  struct Lie {
+    const char* what;
+    int offset;
+    int64_t value;
+    int size;
+  };
+  for (const Lie& lie :
+       {Lie{"huge width", 18, 0x7FFFFFFF, 4}, Lie{"huge height", 22, 0x40000000, 4},
+        Lie{"most negative height", 22, INT32_MIN, 4}, Lie{"zero width", 18, 0, 4},
+        Lie{"pixels past the end", 10, 1 << 20, 4}, Lie{"pixels inside the header", 10, 20, 4},
+        Lie{"header size 0", 14, 0, 4}, Lie{"header size past the end", 14, 1 << 30, 4},
+        Lie{"over the buffer as 24 bits", 18, 2000, 4}}) {
+    QByteArray bytes = good;
+    putLittleEndian(bytes, lie.offset, lie.value, lie.size);
+    if (std::string(lie.what) == "over the buffer as 24 bits") putLittleEndian(bytes, 22, 1000, 4);
+    EXPECT_TRUE(decodeBmpThumbnail(bytesOf(bytes)).isNull()) << lie.what;
+  }
+  for (int size : {0, 14, 40, 41, 60, int(good.size()) - 1}) {
+    const QImage image = decodeBmpThumbnail(bytesOf(good.left(size)));
+    EXPECT_TRUE(image.isNull() || image.size() == QSize(16, 8)) << size;
+  }
+  EXPECT_TRUE(decodeBmpThumbnail(bytesOf(test::randomBytes(7, 5000))).isNull());
+}
+
+TEST(ThumbnailTest, RunLengthBmpDecodes) {
+  // 4 x 2 pixels, 8-bit RLE: a run of four of colour 1 on each row.
+  QByteArray bytes("BM", 2);
+  bytes.append(QByteArray(52, '\0'));
+  const int paletteSize = 2 * 4;
+  const QByteArray rows = QByteArray::fromHex(
+      "0401"
+      "0000"
+      "0401"
+      "0001");
+  putLittleEndian(bytes, 2, 54 + paletteSize + rows.size(), 4);
+  putLittleEndian(bytes, 10, 54 + paletteSize, 4);
+  putLittleEndian(bytes, 14, 40, 4);
+  putLittleEndian(bytes, 18, 4, 4);
+  putLittleEndian(bytes, 22, 2, 4);
+  putLittleEndian(bytes, 26, 1, 2);
+  putLittleEndian(bytes, 28, 8, 2);
+  putLittleEndian(bytes, 30, 1, 4);  // BI_RLE8
+  putLittleEndian(bytes, 34, rows.size(), 4);
+  putLittleEndian(bytes, 46, 2, 4);
+  bytes.append(
+      QByteArray::fromHex("00000000"
+                          "00ff0000"));  // black, green (blue, green, red, 0)
+  bytes.append(rows);
+  const QImage image = decodeBmpThumbnail(bytesOf(bytes));
+  ASSERT_EQ(image.size(), QSize(4, 2));
+  EXPECT_EQ(image.pixelColor(3, 1), QColor(0, 255, 0));
+}
+
+TEST(ThumbnailTest, JpegDecodesAtTheSmallestScaleThatCoversTheCell) {
+  const QByteArray jpeg = encoded(testPicture(640, 480), "JPG", 90);
+  const QImage cellSized = decodeJpegThumbnail(bytesOf(jpeg), QSize(73, 73));
+  EXPECT_EQ(cellSized.size(), QSize(160, 120));  // a quarter: an eighth would be lower than the cell
+  EXPECT_TRUE(redTopLeftBlueElsewhere(cellSized));
+  EXPECT_EQ(decodeJpegThumbnail(bytesOf(jpeg), QSize()).size(), QSize(640, 480));
+  EXPECT_EQ(decodeJpegThumbnail(bytesOf(jpeg), QSize(700, 10)).size(), QSize(640, 480));
+
+  const QByteArray gray = encoded(testPicture(64, 64).convertToFormat(QImage::Format_Grayscale8), "JPG");
+  EXPECT_EQ(decodeJpegThumbnail(bytesOf(gray), QSize(8, 8)).size(), QSize(8, 8));
+}
+
+TEST(ThumbnailTest, DamagedJpegFailsOrDecodesWithoutCrashing) {
+  const QByteArray jpeg = encoded(testPicture(320, 240), "JPG", 80);
+  EXPECT_TRUE(decodeJpegThumbnail(bytesOf(test::randomBytes(3, 4000)), {}).isNull());
+  EXPECT_TRUE(decodeJpegThumbnail(bytesOf(jpeg.left(100)), {}).isNull());
+  // Cut in the middle of the pixels: the decoder fills the rest, as libjpeg does.
+  EXPECT_EQ(decodeJpegThumbnail(bytesOf(jpeg.left(jpeg.size() / 2)), {}).size(), QSize(320, 240));
+  QByteArray oversized = jpeg;
+  const qsizetype frame = oversized.indexOf(QByteArray::fromHex("ffc0"));
+  ASSERT_GT(frame, 0);
+  putLittleEndian(oversized, int(frame) + 5, 0xFFFF, 2);  // height 65535: far over the buffer
+  EXPECT_TRUE(decodeJpegThumbnail(bytesOf(oversized), {}).isNull());
+}
+
+TEST(ThumbnailTest, AMissingJpegFileSaysSoOnStandardOutput) {
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(readJpegThumbnail(test::scratchFolder() + "/absent.jpg", {}).isNull());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Open file error!\n");
+}
+
+TEST(ThumbnailTest, AviThumbnailIsTheFirstFrame) {
+  if (QStandardPaths::findExecutable("ffmpeg").isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+  const QString folder = test::freshFolder("avi-thumbnail");
+  const QString avi = folder + "/-leading dash é.avi";
+  // Red first frame, then blue ones.
+  const int made =
+      QProcess::execute("ffmpeg", {"-v", "quiet", "-f", "lavfi", "-i", "color=red:s=96x64:r=5:d=0.2", "-f",
+                                   "lavfi", "-i", "color=blue:s=96x64:r=5:d=0.6", "-filter_complex",
+                                   "[0][1]concat", "-c:v", "mjpeg", "-y", "file:" + avi});
+  ASSERT_EQ(made, 0);
+  const QImage first = readAviThumbnail(avi);
+  ASSERT_EQ(first.size(), QSize(96, 64));
+  EXPECT_GT(first.pixelColor(48, 32).red(), 200);
+  EXPECT_LT(first.pixelColor(48, 32).blue(), 60);
+
+  const QByteArray bytes = test::readFile(avi);
+  EXPECT_EQ(decodeAviThumbnail(bytesOf(bytes)).size(), QSize(96, 64));
+  for (qsizetype cut : {qsizetype(0), qsizetype(12), qsizetype(300), bytes.size() / 2})
+    EXPECT_NO_FATAL_FAILURE(decodeAviThumbnail(bytesOf(bytes.left(cut)))) << cut;
+  EXPECT_TRUE(decodeAviThumbnail(bytesOf(test::randomBytes(5, 8000))).isNull());
+  EXPECT_TRUE(readAviThumbnail(folder + "/absent.avi").isNull());
+}
+
+}  // namespace
+}  // namespace lumo
