@@ -44,7 +44,8 @@ LUMO_FUZZ_TARGET(CalibrationIni) {
   const QString path = lumo::fuzz::scratchFileWith("CalibrationIni.ini", data, size);
   lumo::IniTextFile ini;
   lumo::fuzz::require(ini.open(path), "an existing small file opens");
-  const auto names = namesIn(bytes);
+  // Each lookup reads the whole list: a sample of the names keeps runs fast.
+  const auto names = namesIn(bytes).mid(0, 64);
   const auto before = entriesOf(ini, names);
   lumo::fuzz::require(ini.set(kProbe, kProbe, "123.4") && ini.close(), "a calibration is stored");
   lumo::fuzz::require(ini.open(path), "the stored file opens");

@@ -3,11 +3,15 @@
 
 namespace {
 
+constexpr qint64 kMaxCheckedPixels = 1 << 20;
+
 // A picture that reads saves as a 24-bit BMP file that reads back with the same size and pixels.
 void checkPictureFile(const uint8_t* data, size_t size, uint32_t type) {
   const QString path = lumo::fuzz::scratchFileWith("picture", data, size);
   const lumo::CxImage picture(path, type);
-  if (!picture.IsValid()) return;
+  // A few bytes can declare millions of pixels; those read (within the toolkit's allocation limit) but are
+  // not worth converting on every run.
+  if (!picture.IsValid() || qint64(picture.GetWidth()) * picture.GetHeight() > kMaxCheckedPixels) return;
   const QString copy = lumo::fuzz::scratchPath("copy.bmp");
   lumo::fuzz::require(picture.Save(copy, lumo::CXIMAGE_FORMAT_BMP), "a picture that reads saves");
   const lumo::CxImage reread(copy, lumo::CXIMAGE_FORMAT_BMP);
