@@ -523,6 +523,9 @@ void CViewerDlg::customEvent(QEvent* event) {
     case WM_CALIBRATION_CHANGED:
       onCalibrationChanged();
       break;
+    case WM_OPEN_PICTURE:
+      openPicture();
+      break;
     case WM_FRAME_READY:
       onFrameReady(*static_cast<FrameReadyEvent*>(event));
       break;

@@ -155,6 +155,8 @@ class CViewerDlg : public QMainWindow {
   void runCalibration();
   void showShapeMenu();
   void runPenSettings();
+  // Opens the file of the last Open or double click in the photo measure dialog.
+  void openPicture();
   void toggleGuide(int command);
   bool handlePreviewMouse(QMouseEvent* event);
   std::optional<QPoint> previewPoint(QPointF local) const;
