@@ -83,8 +83,7 @@ void CPhotoCanvas::load() {
   const QSize size = pictureSize();
   basePicture_ = QImage(size == QSize(720, 480) ? size : QSize(640, 480), QImage::Format_RGB32);
   if (hasPicture()) {
-    const QSizeF ratios = lumo::pictureRatios(size.width(), size.height());
-    ratios_ = ratios;
+    ratios_ = lumo::pictureRatios(size.width(), size.height());
     tools_.hitArea = QRect(QPoint(0, 0), basePicture_.size());
   }
   settings_.read(Setting::MeasureTxtColor);
@@ -94,7 +93,7 @@ void CPhotoCanvas::load() {
 }
 
 void CPhotoCanvas::setMagnification(double value) {
-  tools_.magnification.magnification = value;
+  tools_.magnification.magnification = tools_.magnification.inForce = value;
 }
 
 void CPhotoCanvas::setLabelStyle(const LogFont& font, uint32_t color) {

@@ -7,11 +7,6 @@ MeasureShape& PhotoShapes::append(MeasureShape shape) {
   return *list.back();
 }
 
-MeasureShape* PhotoShapes::lastOfKind(PhotoKind kind) {
-  if (list.empty() || list.back()->kind != int32_t(kind)) return nullptr;
-  return list.back().get();
-}
-
 bool PhotoShapes::Undo() {
   if (list.empty()) return false;
   if (!boundary.set) {

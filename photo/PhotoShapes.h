@@ -68,8 +68,6 @@ class PhotoShapes {
   UndoBoundary boundary;
 
   MeasureShape& append(MeasureShape shape);
-  // The newest shape when it is of `kind`.
-  MeasureShape* lastOfKind(PhotoKind kind);
 
   bool Undo();
   bool Redo();

@@ -78,8 +78,7 @@ bool PhotoTools::placingLabel() const {
 
 QString PhotoTools::placedLabel() const {
   if (step_ == Step::ChainLabel) return workLabels_.value(workLabels_.size() - 1);
-  const MeasureShape* shape =
-      step_ == Step::Label && !shapes_.list.empty() ? shapes_.list.back().get() : nullptr;
+  const MeasureShape* shape = placedShape();
   return shape && !shape->labels.isEmpty() ? shape->labels[0] : QString();
 }
 
@@ -89,29 +88,9 @@ int PhotoTools::labelMargin() const {
   return wide ? 30 : 20;
 }
 
-PhotoKind PhotoTools::kindOfOperation() const {
-  switch (opTool_) {
-    case PhotoTool::Line:
-      return PhotoKind::Line;
-    case PhotoTool::RadiusCircle:
-      return PhotoKind::RadiusCircle;
-    case PhotoTool::Rectangle:
-      return PhotoKind::Rectangle;
-    case PhotoTool::Angle:
-      return PhotoKind::Angle;
-    case PhotoTool::DiameterCircle:
-      return PhotoKind::DiameterCircle;
-    case PhotoTool::ContinuousLine:
-      return PhotoKind::ContinuousLine;
-    case PhotoTool::ThreePointCircle:
-      return PhotoKind::ThreePointCircle;
-    case PhotoTool::Polygon:
-      return PhotoKind::Polygon;
-    case PhotoTool::FourPointAngle:
-      return PhotoKind::FourPointAngle;
-    default:
-      return PhotoKind::Text;
-  }
+MeasureShape* PhotoTools::placedShape() const {
+  const bool stillNewest = placed_ && !shapes_.list.empty() && shapes_.list.back().get() == placed_;
+  return step_ == Step::Label && stillNewest ? placed_ : nullptr;
 }
 
 MeasureShape PhotoTools::newShape(PhotoKind kind, bool stackedLabels) const {
@@ -132,7 +111,7 @@ void PhotoTools::endOperation() {
 }
 
 Outcome PhotoTools::finish(MeasureShape shape) {
-  shapes_.append(std::move(shape));
+  placed_ = &shapes_.append(std::move(shape));
   const bool placeLabel = opMeasures_;
   endOperation();
   if (placeLabel) step_ = Step::Label;
@@ -196,10 +175,11 @@ Outcome PhotoTools::start(QPoint p) {
 
 Outcome PhotoTools::advance(QPoint p) {
   if (step_ == Step::Label) {
-    step_ = Step::Idle;
-    textPosition = p;
-    if (MeasureShape* shape = shapes_.lastOfKind(kindOfOperation()); shape && !shape->points.empty())
+    if (MeasureShape* shape = placedShape(); shape && !shape->points.empty())
       shape->points.back() = canvas(p);
+    step_ = Step::Idle;
+    placed_ = nullptr;
+    textPosition = p;
     return Outcome::ShapesChanged;
   }
   const MeasureUnits u = units();
@@ -356,7 +336,7 @@ Outcome PhotoTools::move(QPoint p) {
     case Step::FirstLineDone:
       return Outcome::Ignored;
     case Step::Label:
-      if (MeasureShape* shape = shapes_.lastOfKind(kindOfOperation()); shape && !shape->points.empty())
+      if (MeasureShape* shape = placedShape(); shape && !shape->points.empty())
         shape->points.back() = canvas(p);
       lastMouse_ = p;
       return Outcome::LabelMoved;
@@ -409,7 +389,8 @@ Sketch PhotoTools::rubberBand() const {
 
 void PhotoTools::cancel() {
   // Only a shape this operation has already appended goes; finished shapes before it stay.
-  if (step_ == Step::Label && shapes_.lastOfKind(kindOfOperation())) shapes_.list.pop_back();
+  if (placedShape()) shapes_.list.pop_back();
+  placed_ = nullptr;
   workPoints_.clear();
   workLabels_.clear();
   currentShape_ = {};
@@ -417,14 +398,16 @@ void PhotoTools::cancel() {
 }
 
 bool PhotoTools::finishCalibration(std::optional<double> actualDistance) {
-  const bool calibrated = actualDistance && *actualDistance > 0;
+  // Without a magnification (none was read) there is nothing to scale by.
+  const bool usable = magnification.magnification > 0 && magnification.inForce > 0;
+  const bool calibrated = usable && actualDistance && *actualDistance > 0;
   if (calibrated) {
     magnification.actualDistance = *actualDistance;
     magnification.calibrated = magnification.inForce =
         calibratedMagnification(calibrationLength_, magnification);
   }
   magnification.calibrationMode = false;
-  if (MeasureShape* line = shapes_.lastOfKind(PhotoKind::Line); line && !line->labels.isEmpty())
+  if (MeasureShape* line = placedShape(); usable && line && !line->labels.isEmpty())
     line->labels[0] = "L:" + formatLength(units(), calibrationLength_ / magnification.inForce);
   return calibrated;
 }

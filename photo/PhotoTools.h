@@ -63,7 +63,6 @@ class PhotoTools {
   void SetTool(PhotoTool tool, int measureMode);
   void SetCalibrationMode(bool on) { magnification.calibrationMode = on; }
   PhotoTool tool() const { return tool_; }
-  bool measuring() const { return measureMode_ == 1; }
 
   Outcome click(QPoint p);
   Outcome doubleClick(QPoint p);
@@ -127,7 +126,8 @@ class PhotoTools {
   Outcome endAngle(QPoint p, bool fourPoints);
   Outcome finish(MeasureShape shape);
   MeasureShape newShape(PhotoKind kind, bool stackedLabels) const;
-  PhotoKind kindOfOperation() const;
+  // The shape whose label follows the mouse, while it is still the newest one (Undo may have taken it).
+  MeasureShape* placedShape() const;
   QPoint canvas(QPoint p) const { return mapping.toCanvas(p); }
   void endOperation();
 
@@ -145,7 +145,8 @@ class PhotoTools {
   int polygonClicks_ = 0;
   std::vector<QPoint> workPoints_;
   QStringList workLabels_;
-  MeasureShape currentShape_;  // the freehand stroke or polygon being built
+  MeasureShape* placed_ = nullptr;  // appended by this operation; its label follows the mouse
+  MeasureShape currentShape_;       // the freehand stroke or polygon being built
   Sketch ink_;
 };
 

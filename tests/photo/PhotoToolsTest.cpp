@@ -174,6 +174,18 @@ TEST_F(PhotoToolsTest, LabelFollowsTheMouseUntilTheNextClick) {
   EXPECT_EQ(last().points.back(), QPoint(260, 310));
 }
 
+TEST_F(PhotoToolsTest, UndoDuringLabelPlacementLeavesOlderShapesWhereTheyAre) {
+  run(PhotoTool::Line, 1, {{'c', {10, 10}}, {'c', {60, 10}}, {'c', {60, 20}}});
+  run(PhotoTool::Line, 1, {{'c', {10, 100}}, {'c', {60, 100}}});
+  shapes.Undo();
+  tools.move({300, 300});
+  tools.click({310, 310});
+  EXPECT_EQ(last().points.back(), QPoint(60, 20));
+  EXPECT_FALSE(tools.busy());
+  tools.cancel();
+  EXPECT_EQ(shapes.list.size(), 1u);
+}
+
 TEST_F(PhotoToolsTest, MeasuredLineAtMagnificationSixty) {
   tools.magnification.magnification = 60;
   run(PhotoTool::Line, 1, {{'c', {100, 100}}, {'c', {200, 100}}, {'c', {5, 5}}});
