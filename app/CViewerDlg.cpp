@@ -3,10 +3,12 @@
 #include "CAboutDlg.h"
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMailSendBar.h"
 #include "CMediaListView.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
+#include "CVideoPlayerDlg.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
@@ -50,6 +52,7 @@ class SkinSurface : public QWidget {
     const bool videos = dialog_->mediaList_ && dialog_->mediaList_->listMode() == ListMode::Videos;
     painter.drawPixmap(CViewerDlg::kListTabPosition, bitmapResource(videos ? 146 : 147));
     dialog_->drawStatus(painter);
+    dialog_->drawRecordingClock(painter);
   }
   void resizeEvent(QResizeEvent*) override {
     if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
@@ -98,6 +101,8 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
 
 CViewerDlg::~CViewerDlg() {
   qApp->removeEventFilter(this);
+  videoRecorder().setFailureHandler({});
+  if (recording_) videoRecorder().closeRecording();
   // Nothing may reach this window once it goes: no device events, no frames from the capture thread.
   if (devices_.directory) devices_.directory->setChangeHandler({});
   if (preview_) preview_->release();
@@ -136,6 +141,16 @@ void CViewerDlg::initDialog() {
   preview_->setDevices(devices_.directory, devices_.access);
   preview_->setCapConfigPath(paths_.capConfigFile());
   preview_->pipeline().setStillTarget(this);
+  // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
+  preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  videoRecorder().setFailureHandler([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (recording_) endRecordingWithSound();
+        },
+        Qt::QueuedConnection);
+  });
   auto renderer = std::make_shared<OverlayRenderer>();  // used by the capture thread alone
   preview_->pipeline().setOverlay([renderer](QPainter& painter, double sx, double sy) {
     renderer->drawPreview(painter, QSize(painter.device()->width(), painter.device()->height()), sx, sy);
@@ -178,6 +193,7 @@ void CViewerDlg::buildLayout() {
   mediaList_ = new CMediaListView(paths_.pictureFolder(), paths_.videoFolder(), client_);
   fileCommands_ = std::make_unique<MediaFileCommands>(*mediaList_, this, paths_.pictureFolder(),
                                                       paths_.videoFolder(), messageCaption_);
+  connect(this, &CViewerDlg::videoRecorded, mediaList_, &CMediaListView::AddVideo);
 
   createToolButtons();
   calibrationField_ = new QLineEdit(client_);
@@ -270,6 +286,9 @@ void CViewerDlg::onCommand(int command) {
         refuseOutsidePreview("BrowseToCamera");
       }
       break;
+    case CMD_TAKE_VIDEO:
+      onVideoCommand();
+      break;
     case CMD_PREVIEW:
       togglePreview();
       break;
@@ -291,7 +310,11 @@ void CViewerDlg::onCommand(int command) {
       break;
     case CMD_EMAIL:
     case CMD_EMAIL_BUTTON:
-      if (!mediaList_->GetSelectedEntry()) showSelectFileMessage();
+      if (const MediaEntry* selected = mediaList_->GetSelectedEntry()) {
+        sendByMail(selected->path);
+      } else {
+        showSelectFileMessage();
+      }
       break;
     case CMD_ABOUT:
       showAbout();
@@ -354,6 +377,11 @@ void CViewerDlg::switchLanguage(int primary, int sub) {
   settings_.write(Setting::SubLanIdd);
 }
 
+void CViewerDlg::sendByMail(const QString& path) {
+  CMailSendBar bar(path, paths_.mailFolder(), this);
+  bar.exec();
+}
+
 void CViewerDlg::showAbout() {
   CAboutDlg about(this);
   about.exec();
@@ -399,8 +427,11 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
       onCommand(CMD_TAKE_PICTURE);
       return true;
     case Qt::Key_F3:
+      startQuickRecording();
+      return true;
     case Qt::Key_F4:
-      return true;  // recording starts and stops through the recorder
+      stopRecording();
+      return true;
     case Qt::Key_F11:
       onCommand(CMD_RESOLUTION_640);
       return true;
@@ -437,12 +468,8 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
     handleLibraryMouse(watched, static_cast<QMouseEvent*>(event));
+  if (tooltips_.relayPointerOf(*event)) return false;
   switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-      tooltips_.relay(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-      return false;
     case QEvent::KeyPress:
       return handleKey(static_cast<QKeyEvent*>(event));
     case QEvent::ShortcutOverride: {
@@ -466,6 +493,10 @@ void CViewerDlg::timerEvent(QTimerEvent* event) {
         stillRequest().request(true);
       }
       break;
+    case TIMER_RECORD_LIMIT:
+    case TIMER_RECORD_CLOCK:
+      onRecordingTimer(timers_.idOf(event->timerId()));
+      break;
     case TIMER_STARTUP:
       timers_.kill(TIMER_STARTUP);
       settings_.read(Setting::SysDate);
@@ -487,6 +518,11 @@ void CViewerDlg::customEvent(QEvent* event) {
     case WM_FRAME_READY:
       onFrameReady(*static_cast<FrameReadyEvent*>(event));
       break;
+    case WM_OPEN_VIDEO: {
+      CVideoPlayerDlg player(openPath_, this);
+      player.exec();
+      break;
+    }
     default:
       QMainWindow::customEvent(event);
   }
@@ -556,6 +592,9 @@ void CViewerDlg::leaveFullScreen() {
 void CViewerDlg::closeEvent(QCloseEvent* event) {
   timers_.kill(TIMER_RECONNECT);
   timers_.kill(TIMER_BUTTON_POLL);
+  timers_.kill(TIMER_RECORD_LIMIT);
+  timers_.kill(TIMER_RECORD_CLOCK);
+  if (recording_) finishRecording();
   if (devices_.directory) devices_.directory->setChangeHandler({});
   preview_->release();
   qApp->removeEventFilter(this);

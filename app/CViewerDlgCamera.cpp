@@ -29,6 +29,9 @@ void CViewerDlg::recheck() {
   const bool started =
       preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
   if (!started) preview_->release();
+  // A recording goes on through a re-check that finds the camera again; without it the file is closed,
+  // keeping every frame the camera delivered.
+  if (recording_ && !started) endRecordingWithSound();
   onCameraStarted(started);
   recheckRunning_ = false;
 }
@@ -55,7 +58,7 @@ void CViewerDlg::onCameraStarted(bool started) {
   cameraConnected_ = started;
   setCameraButtonsEnabled(started);
   if (started) {
-    button(CMD_PREVIEW)->SetOn();
+    if (!recording_) button(CMD_PREVIEW)->SetOn();  // while recording the Video button shows the state
     preview_->setNoCameraText({});
     openSnapshotButton();
   } else {
@@ -88,6 +91,7 @@ void CViewerDlg::togglePreview() {
     previewButton->SetOff();
     preview_->stop();
   } else {
+    if (recording_) finishRecording();
     previewButton->SetOn();
     preview_->run();
   }

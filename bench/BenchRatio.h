@@ -13,8 +13,9 @@ inline double seconds(Clock::time_point a, Clock::time_point b) {
 }
 
 // Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
+// Returns the op's mean time per run in seconds.
 template <typename Op, typename Baseline>
-void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
+double measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
   double opTime = 0, baseTime = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -27,6 +28,7 @@ void measure(benchmark::State& state, const char* counter, Op op, Baseline basel
     state.SetIterationTime(seconds(t0, t1));
   }
   state.counters[counter] = opTime / baseTime;
+  return state.iterations() ? opTime / double(state.iterations()) : 0;
 }
 
 }  // namespace lumo::bench

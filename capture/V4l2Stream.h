@@ -60,6 +60,7 @@ class V4l2Stream {
   DeviceHandle handle_;
   std::vector<MappedBuffer> buffers_;
   bool streaming_ = false;
+  bool buffersReturned_ = false;  // by a stop: every buffer is out of the driver
 };
 
 }  // namespace lumo
