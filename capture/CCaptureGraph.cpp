@@ -228,9 +228,10 @@ QFont CCaptureGraph::statusFont() {
 
 void CCaptureGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const std::shared_ptr<const QImage> picture = pipeline_.latest();
+  const auto [picture, sampleTime] = pipeline_.latestPresented();
   if (picture && picture->size() == size()) {
     painter.drawImage(0, 0, *picture);
+    if (paintObserver_) paintObserver_(sampleTime);
   } else {
     painter.fillRect(rect(), Qt::black);
   }

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace lumo {
@@ -59,6 +60,10 @@ class CCaptureGraph : public QWidget {
   void setView(bool windowed, double scaleX, double scaleY);
   // The font the main window draws its status texts with.
   static QFont statusFont();
+  // Told the driver's fill time of every picture painted, for measuring how old the shown picture is.
+  void setPaintObserver(std::function<void(double sampleTime)> observer) {
+    paintObserver_ = std::move(observer);
+  }
 
  signals:
   // The streaming device went away.
@@ -87,6 +92,7 @@ class CCaptureGraph : public QWidget {
   double scaleX_ = 1.0;
   double scaleY_ = 1.0;
   std::atomic<bool> updatePending_{false};
+  std::function<void(double sampleTime)> paintObserver_;
   QString noCameraText_;
   QString restoreHint_;
   bool restoreHintShown_ = false;

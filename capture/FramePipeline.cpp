@@ -113,6 +113,7 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
   {
     std::lock_guard lock(pictureMutex_);
     std::swap(latest_, back_);
+    latestSampleTime_ = sampleTime;
   }
   if (presented) presented();
 }
@@ -120,6 +121,11 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
 std::shared_ptr<const QImage> FramePipeline::latest() const {
   std::lock_guard lock(pictureMutex_);
   return latest_;
+}
+
+FramePipeline::Presented FramePipeline::latestPresented() const {
+  std::lock_guard lock(pictureMutex_);
+  return {latest_, latestSampleTime_};
 }
 
 void FramePipeline::clearPicture() {

@@ -53,6 +53,12 @@ class FramePipeline {
 
   // The newest finished preview picture; null before the first frame.
   std::shared_ptr<const QImage> latest() const;
+  // The same picture with the time the driver filled its frame (seconds on the monotonic clock).
+  struct Presented {
+    std::shared_ptr<const QImage> picture;
+    double sampleTime = 0;
+  };
+  Presented latestPresented() const;
   void clearPicture();
 
   // The stretch destination of a frame: the client size, except a 720 x 480 frame in windowed mode that
@@ -79,6 +85,7 @@ class FramePipeline {
 
   mutable std::mutex pictureMutex_;
   std::shared_ptr<QImage> latest_;
+  double latestSampleTime_ = 0;
   std::shared_ptr<QImage> back_;
 };
 
