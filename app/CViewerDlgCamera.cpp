@@ -30,7 +30,11 @@ void CViewerDlg::recheck() {
   preview_->release();
   const bool started =
       preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
-  if (!started) preview_->release();
+  if (!started) {
+    preview_->release();
+    // A still asked for as the camera went must not be taken from whatever the next device shows.
+    stillRequest().clear();
+  }
   // A recording goes on through a re-check that finds the camera again; without it the file is closed,
   // keeping every frame the camera delivered.
   if (recording_ && !started) endRecordingWithSound();

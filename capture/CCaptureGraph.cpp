@@ -167,8 +167,6 @@ void CCaptureGraph::release() {
   tearDown();
   stream_.close();
   frameBuffer().clear();
-  // A still asked for as the camera went must not be taken from whatever the next device shows.
-  stillRequest().clear();
 }
 
 bool CCaptureGraph::restart() {
