@@ -2,6 +2,7 @@
 #include "CSkinButton.h"
 #include "CVideoRecorder.h"
 #include "CaptureTestSupport.h"
+#include "EffectState.h"
 #include "FramePipeline.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
@@ -157,20 +158,26 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
 }
 
 TEST_F(VideoRecordingTest, TheRecordedFrameIsTheFrameAfterTheEffectsWithoutTheOverlay) {
-  // An effect that paints the frame a plain grey; the cross line would draw white over the preview.
-  program.graph().pipeline().setEffects([](uint8_t* frame, int width, int height) {
-    std::fill(frame, frame + size_t(width) * height * 3, uint8_t(96));
-  });
-  dialog->onCommand(CMD_CROSS_LINE);
+  // Binary segmentation leaves only black and white; the circle grid would draw red over the preview.
+  effectState().reset();
+  effectState().press(BUTTON_BINARY);
+  dialog->onCommand(CMD_CIRCLE_GRID);
   QTest::keyClick(dialog, Qt::Key_F3);
   ASSERT_TRUE(recordFrames(3));
   QTest::keyClick(dialog, Qt::Key_F4);
+  effectState().reset();
   probeLastRecording();
   const QByteArray frame = test::decodedFrame(dialog->lastRecording().path, 0);
   ASSERT_EQ(frame.size(), 640 * 480 * 3);
-  int far = 0;
-  for (char value : frame) far += std::abs(uint8_t(value) - 96) > 8;
-  EXPECT_EQ(far, 0) << "no cross line, no overlay";
+  int colored = 0, gray = 0;
+  for (int i = 0; i < frame.size(); i += 3) {
+    const int r = uint8_t(frame[i]), g = uint8_t(frame[i + 1]), b = uint8_t(frame[i + 2]);
+    colored += std::abs(r - g) > 8 || std::abs(g - b) > 8;
+    gray += r > 8 && r < 247;
+  }
+  EXPECT_EQ(colored, 0) << "no circle grid, no overlay";
+  // Black and white, but for a few edge blocks the lossy compressor blends.
+  EXPECT_LT(gray, frame.size() / 3 / 100);
 }
 
 TEST_F(VideoRecordingTest, UnpluggingTheCameraClosesTheFileWithEveryFrame) {
