@@ -10,6 +10,7 @@
 #include "CSkinButton.h"
 #include "CTimeLapseDlg.h"
 #include "CVideoPlayerDlg.h"
+#include "CVideoSettingDlg.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
@@ -360,9 +361,10 @@ void CViewerDlg::onCommand(int command) {
       break;
     case CMD_RESOLUTION_640:
     case CMD_RESOLUTION_720:
-      preview_->setResolution(command == CMD_RESOLUTION_640 ? 640 : 720, 480);
-      client_->update(kStatusRect);
-      client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
+      changeResolution(command == CMD_RESOLUTION_640 ? 640 : 720, 480);
+      break;
+    case CMD_VIDEO_SETTINGS:
+      showVideoSettings();
       break;
     default:
       if (isMeasureTool(command)) onMeasureTool(command);

@@ -136,6 +136,9 @@ class CViewerDlg : public QMainWindow {
   void togglePreview();
   void onFrameReady(const FrameReadyEvent& ready);
   void onEffectButton(int id);
+  void showVideoSettings();
+  void changeResolution(int width, int height);
+  void selectCamera(int slot);
   void setCameraButtonsEnabled(bool enabled);
   void switchLanguage(int primary, int sub);
   void showAbout();

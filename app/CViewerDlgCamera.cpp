@@ -6,6 +6,7 @@
 #include "CCaptureGraph.h"
 #include "CMediaListView.h"
 #include "CSkinButton.h"
+#include "CVideoSettingDlg.h"
 #include "DeviceDirectory.h"
 #include "EffectState.h"
 #include "Frame.h"
@@ -15,8 +16,10 @@
 #include "LiveShapes.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "SoundPlayer.h"
 #include "StillPicture.h"
+#include "WindowMessages.h"
 
 #include <QLineEdit>
 
@@ -26,6 +29,8 @@ void CViewerDlg::recheck() {
   if (recheckRunning_) return;  // a nested re-check would interleave with this one
   recheckRunning_ = true;
   timers_.kill(TIMER_RECONNECT);
+  // The open video settings dialog rebuilds itself once this re-check is over.
+  if (CVideoSettingDlg* settings = CVideoSettingDlg::openDialog()) postMessage(settings, WM_DEVICES_CHANGED);
   closeSnapshotButton();
   preview_->release();
   const bool started =
@@ -102,6 +107,26 @@ void CViewerDlg::togglePreview() {
     preview_->run();
   }
   if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::showVideoSettings() {
+  CVideoSettingDlg dialog(
+      {preview_, [this] { return snapshotButton_ != nullptr; }, [this](int slot) { selectCamera(slot); },
+       [this](int width, int height) { changeResolution(width, height); }},
+      this);
+  dialog.exec();
+}
+
+void CViewerDlg::selectCamera(int slot) {
+  closeSnapshotButton();
+  preview_->select(slot);
+  if (preview_->isRunning()) openSnapshotButton();
+}
+
+void CViewerDlg::changeResolution(int width, int height) {
+  preview_->setResolution(width, height);
+  client_->update(kStatusRect);
+  client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
 }
 
 void CViewerDlg::onEffectButton(int id) {

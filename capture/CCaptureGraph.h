@@ -4,6 +4,7 @@
 #include "FramePipeline.h"
 #include "MediaFormat.h"
 #include "V4l2Stream.h"
+#include "VideoProcAmp.h"
 
 #include <QWidget>
 
@@ -52,6 +53,8 @@ class CCaptureGraph : public QWidget {
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }
   const CaptureFormat& captureFormat() const { return format_; }
+  // The picture properties and TV standard of the open camera (none while no camera is open).
+  VideoProcAmp videoProcAmp() const { return VideoProcAmp(stream_.device()); }
 
   void setNoCameraText(const QString& text);
   const QString& noCameraText() const { return noCameraText_; }

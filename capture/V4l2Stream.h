@@ -32,6 +32,7 @@ class V4l2Stream {
 
   bool open(DeviceAccess& access, const QString& devNode);
   bool isOpen() const { return handle_.isOpen(); }
+  const DeviceHandle& device() const { return handle_; }
   void close();
 
   // Asks for a format; the device answers with what it will deliver, which may differ.
