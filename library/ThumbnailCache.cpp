@@ -10,7 +10,7 @@
 
 namespace lumo {
 
-FileState fileState(const QString& path, FileStamp& stamp) {
+FileState fileState(const QString& path, FileVersion& stamp) {
   struct stat status {};
   if (stat(QFile::encodeName(path).constData(), &status) != 0)
     return errno == ENOENT ? FileState::Vanished : FileState::Unreadable;
@@ -25,7 +25,7 @@ void ThumbnailCache::setCellSize(QSize cell) {
   cache_.clear();
 }
 
-QImage ThumbnailCache::thumbnail(const QString& path, const FileStamp& stamp, MediaKind kind) {
+QImage ThumbnailCache::thumbnail(const QString& path, const FileVersion& stamp, MediaKind kind) {
   if (const Entry* kept = cache_.object(path); kept && kept->stamp == stamp) return kept->image;
   ++decodes_;
   const QImage full = decode(path, kind);

@@ -10,19 +10,19 @@
 namespace lumo {
 
 // What identifies one version of a file: a file replaced or rewritten gets a new thumbnail.
-struct FileStamp {
+struct FileVersion {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   int64_t modifiedNs = 0;
 
-  bool operator==(const FileStamp&) const = default;
+  bool operator==(const FileVersion&) const = default;
 };
 
 enum class FileState { Present, Vanished, Unreadable };
 
 // The state of the file at `path`; it has vanished only when it does not exist (other errors keep it).
-FileState fileState(const QString& path, FileStamp& stamp);
+FileState fileState(const QString& path, FileVersion& stamp);
 
 enum class MediaKind { Picture, Video };
 
@@ -34,12 +34,12 @@ class ThumbnailCache {
 
   void setCellSize(QSize cell);
   // The thumbnail of the file, a null image when it cannot be decoded.
-  QImage thumbnail(const QString& path, const FileStamp& stamp, MediaKind kind);
+  QImage thumbnail(const QString& path, const FileVersion& stamp, MediaKind kind);
   int decodeCount() const { return decodes_; }
 
  private:
   struct Entry {
-    FileStamp stamp;
+    FileVersion stamp;
     QImage image;
   };
   QImage decode(const QString& path, MediaKind kind) const;
