@@ -38,10 +38,8 @@ namespace lumo {
 // The client area: the skin with the file list panel and the resolution status painted on it.
 class SkinSurface : public QWidget {
  public:
-  explicit SkinSurface(CViewerDlg* dialog) : QWidget(dialog), dialog_(dialog) {
-    setObjectName("102");
-    setMinimumSize(bitmapResource(140).size());
-  }
+  explicit SkinSurface(CViewerDlg* dialog) : QWidget(dialog), dialog_(dialog) { setObjectName("102"); }
+  QSize sizeHint() const override { return bitmapResource(140).size(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -56,8 +54,13 @@ class SkinSurface : public QWidget {
   void resizeEvent(QResizeEvent*) override {
     if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
   }
+  // The window menu belongs to the bare skin of the top strip; a right click anywhere else (the preview,
+  // the file list, a button) means something else or nothing.
   void contextMenuEvent(QContextMenuEvent* event) override {
-    if (dialog_->systemMenu_) dialog_->systemMenu_->popup(event->globalPos());
+    if (dialog_->systemMenu_ && !dialog_->isFullScreenMode() &&
+        CViewerDlg::kTitleStrip.contains(event->pos()) && !childAt(event->pos())) {
+      dialog_->systemMenu_->popup(event->globalPos());
+    }
   }
 
  private:
@@ -83,7 +86,7 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
       settings_(SettingsStore::instance()),
       timers_(this),
       devices_(devices),
-      measurement_(liveShapes(), settings_.values) {
+      measurement_(liveShapes(), settings_.values, [this] { return measureUnits(); }) {
   setObjectName("CViewerDlg");
   setWindowIcon(iconResource(128));
   setWindowTitle("Lumoscope");
@@ -138,10 +141,9 @@ void CViewerDlg::initDialog() {
     renderer->drawPreview(painter, QSize(painter.device()->width(), painter.device()->height()), sx, sy);
   });
   preview_->setMouseTracking(true);
-  connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::recheck);
-  connect(new SleepWatcher(this), &SleepWatcher::resumed, this, &CViewerDlg::recheck);
-  if (devices_.directory)
-    devices_.directory->setChangeHandler([this] { timers_.start(TIMER_RECONNECT, 1000); });
+  connect(preview_, &CCaptureGraph::deviceLost, this, &CViewerDlg::requestRecheck);
+  connect(new SleepWatcher(this), &SleepWatcher::resumed, this, &CViewerDlg::onResume);
+  if (devices_.directory) devices_.directory->setChangeHandler([this] { requestRecheck(); });
   recheck();
 
   tooltips_.registerAll();
@@ -181,11 +183,13 @@ void CViewerDlg::buildLayout() {
   calibrationField_ = new QLineEdit(client_);
   calibrationField_->setObjectName("1205");
   calibrationField_->setReadOnly(true);
-  calibrationField_->setGeometry(723, 6, 34, 25);
+  // The two fields stand one above the other, wide enough for a calibrated magnification up to 99999.9:
+  // side by side at the tool strip's end they would cut digits off.
+  calibrationField_->setGeometry(kCalibrationFieldRect);
   magnificationField_ = new QLineEdit(client_);
   magnificationField_->setObjectName("1112");
   magnificationField_->setMaxLength(5);
-  magnificationField_->setGeometry(759, 6, 34, 25);
+  magnificationField_->setGeometry(kMagnificationFieldRect);
   const QString fieldStyle =
       "QLineEdit { background: #1b1f25; color: #e8eef5; border: 1px solid #55606d; border-radius: 3px;"
       " padding: 0 2px; font-size: 11px; } QLineEdit:read-only { color: #7ab4ff; }";
@@ -195,6 +199,7 @@ void CViewerDlg::buildLayout() {
 
   readTooltipTexts();
   adjustSize();
+  setFixedSize(size());  // the skin does not stretch
   if (const QScreen* screen = QApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->geometry().center());
@@ -420,6 +425,11 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
 
 bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget && widget->isWindow() && widget->isModal() &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    onModalWindowShownOrHidden(event->type());
+    return false;
+  }
   if (!widget || widget->window() != this) return false;
   if (watched == preview_ &&
       (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
@@ -485,8 +495,13 @@ void CViewerDlg::customEvent(QEvent* event) {
 
 void CViewerDlg::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && !fullScreen_) {
+  if (event->type() != QEvent::WindowStateChange) return;
+  const bool wasFullScreen = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowFullScreen;
+  if ((windowState() & Qt::WindowMaximized) && !fullScreen_) {
     QTimer::singleShot(0, this, &CViewerDlg::enterFullScreen);
+  } else if (fullScreen_ && wasFullScreen && !(windowState() & Qt::WindowFullScreen)) {
+    // The window manager ended full screen: leave it as Esc does.
+    QTimer::singleShot(0, this, &CViewerDlg::leaveFullScreen);
   }
 }
 
@@ -506,6 +521,10 @@ void CViewerDlg::enterFullScreen() {
   scaleY_ = screenSize.height() * 1.0 / 480;
   preview_->setView(false, scaleX_, scaleY_);
   preview_->setRestoreHint(restoreHint_, true);
+  // Cover the screen ourselves: without a window manager nobody acts on the full-screen state.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setGeometry(screen->geometry());
   showFullScreen();
   preview_->setGeometry(client_->rect());
 }
@@ -516,6 +535,7 @@ void CViewerDlg::leaveFullScreen() {
   showNormal();
   setWindowTitle(savedTitle_);
   setGeometry(savedGeometry_);
+  setFixedSize(savedGeometry_.size());
   preview_->setGeometry(kPreviewRect);
   preview_->setRestoreHint(restoreHint_, false);
   for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);

@@ -9,6 +9,7 @@
 #include "SkinTooltips.h"
 #include "TimerTable.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QRect>
 
@@ -52,6 +53,10 @@ class CViewerDlg : public QMainWindow {
   static constexpr QRect kPreviewRect{204, 52, 640, 480};
   static constexpr QPoint kStatusPosition{219, 537};
   static constexpr QRect kStatusRect{260, 515, 75, 12};
+  // The skin's top strip with the button panels: where the window menu opens on a right click.
+  static constexpr QRect kTitleStrip{0, 0, 866, 43};
+  static constexpr QRect kMagnificationFieldRect{720, 4, 72, 17};
+  static constexpr QRect kCalibrationFieldRect{720, 22, 72, 17};
   static constexpr QPoint kListTabPosition{7, 43};
 
   explicit CViewerDlg(const AppPaths& paths, CameraDevices devices = {}, QWidget* parent = nullptr);
@@ -107,6 +112,11 @@ class CViewerDlg : public QMainWindow {
   void readTooltipTexts();
   // Stops the preview and starts it again on the camera found now; shows the no-camera text without one.
   void recheck();
+  // A device came or went: re-check once the events already waiting are in, so that the several events of
+  // one plug restart the camera once.
+  void requestRecheck();
+  // After a resume the devices take a moment to come back: the re-check follows on timer 367.
+  void onResume();
   void onCameraStarted(bool started);
   void openSnapshotButton();
   void closeSnapshotButton();
@@ -134,6 +144,7 @@ class CViewerDlg : public QMainWindow {
   bool handlePreviewMouse(QMouseEvent* event);
   std::optional<QPoint> previewPoint(QPointF local) const;
   void updateMouseCapture();
+  void onModalWindowShownOrHidden(QEvent::Type type);
   void onCalibrationChanged();
   // The media list: the tabs that switch it and the clicks on its thumbnails.
   void handleLibraryMouse(QObject* watched, QMouseEvent* event);
@@ -161,6 +172,7 @@ class CViewerDlg : public QMainWindow {
   bool cameraConnected_ = false;
   bool recording_ = false;
   bool recheckRunning_ = false;
+  bool recheckRequested_ = false;
   CameraDevices devices_;
   double scaleX_ = 1.0;
   double scaleY_ = 1.0;

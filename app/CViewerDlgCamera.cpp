@@ -33,6 +33,24 @@ void CViewerDlg::recheck() {
   recheckRunning_ = false;
 }
 
+void CViewerDlg::requestRecheck() {
+  if (recheckRequested_) return;
+  recheckRequested_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        recheckRequested_ = false;
+        recheck();
+      },
+      Qt::QueuedConnection);
+}
+
+void CViewerDlg::onResume() {
+  closeSnapshotButton();
+  preview_->release();
+  timers_.start(TIMER_RECONNECT, 1000);
+}
+
 void CViewerDlg::onCameraStarted(bool started) {
   cameraConnected_ = started;
   setCameraButtonsEnabled(started);

@@ -14,9 +14,11 @@
 #include "Resources.h"
 #include "WindowMessages.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace lumo {
 
@@ -53,18 +55,18 @@ bool CViewerDlg::latchTool(int id) {
 }
 
 void CViewerDlg::onMeasureTool(int id) {
-  if (measurement_.inProgress() || !readMagnification() || !latchTool(id)) return;
-  measurement_.selectTool(shapeKindOf(id), measureUnits());
+  if (measurement_.shapePending() || !readMagnification() || !latchTool(id)) return;
+  measurement_.selectTool(shapeKindOf(id));
   if (id == CMD_LINE) measurement_.setCalibrationMode(false);
 }
 
 void CViewerDlg::onCalibrationTool() {
-  if (measurement_.inProgress()) return;
+  if (measurement_.shapePending()) return;
   magnification_.useNominalMagnification = true;
   const bool read = readMagnification();
   magnification_.useNominalMagnification = false;
   if (!read || !latchTool(CMD_CALIBRATION)) return;
-  measurement_.selectTool(ShapeKind::Line, measureUnits());
+  measurement_.selectTool(ShapeKind::Line);
   measurement_.setCalibrationMode(true);
 }
 
@@ -129,10 +131,20 @@ std::optional<QPoint> CViewerDlg::previewPoint(QPointF local) const {
 }
 
 void CViewerDlg::updateMouseCapture() {
-  if (measurement_.inProgress()) {
+  // A modal window needs the mouse: the preview holds it only while nothing modal is open.
+  if (measurement_.shapePending() && !QApplication::activeModalWidget()) {
     if (QWidget::mouseGrabber() != preview_) preview_->grabMouse();
   } else if (QWidget::mouseGrabber() == preview_) {
     preview_->releaseMouse();
+  }
+}
+
+void CViewerDlg::onModalWindowShownOrHidden(QEvent::Type type) {
+  if (type == QEvent::Show) {
+    // Not yet the active modal widget while its show event runs: let go of the mouse at once.
+    if (QWidget::mouseGrabber() == preview_) preview_->releaseMouse();
+  } else {
+    QTimer::singleShot(0, this, &CViewerDlg::updateMouseCapture);
   }
 }
 
@@ -141,7 +153,7 @@ bool CViewerDlg::handlePreviewMouse(QMouseEvent* event) {
   if (event->type() == QEvent::MouseMove) {
     if (point) {
       measurement_.move(*point);
-    } else if (measurement_.inProgress()) {
+    } else if (measurement_.shapePending()) {
       // The pointer stays inside the preview while a shape is built.
       const QPoint inside(std::clamp(int(event->position().x()), 1, preview_->width() - 1),
                           std::clamp(int(event->position().y()), 1, preview_->height() - 1));

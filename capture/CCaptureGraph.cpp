@@ -73,8 +73,12 @@ bool CCaptureGraph::enumerate() {
   if (!directory_ || !access_) return false;
   std::vector<DeviceTable::Candidate> found;
   for (const VideoDeviceNode& node : directory_->list()) {
-    if (std::optional<QString> card = V4l2Stream::captureCardName(*access_, node.devNode)) {
-      found.push_back({node, *card});
+    const NodeProbe probe = V4l2Stream::probe(*access_, node.devNode);
+    // A capture node that cannot be opened now (no permission, busy) stays listed without a name; a node
+    // the system knows to be no capture node (a camera's metadata node) is left out.
+    if (probe.kind == NodeProbe::Kind::Capture ||
+        (probe.kind == NodeProbe::Kind::Unopenable && node.mayCapture())) {
+      found.push_back({node, probe.cardName});
     }
   }
   return devices_.enumerate(found) != DeviceTable::Choice::None;
@@ -94,7 +98,7 @@ bool CCaptureGraph::build() {
   const DeviceSlot* current = devices_.current();
   if (!current || !access_) return false;
   if (!stream_.open(*access_, current->node->devNode) ||
-      !V4l2Stream::captureCardName(*access_, current->node->devNode)) {
+      V4l2Stream::probe(*access_, current->node->devNode).kind != NodeProbe::Kind::Capture) {
     release();
     return false;
   }

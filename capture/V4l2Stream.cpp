@@ -19,14 +19,16 @@ CaptureFormat fromPix(const v4l2_pix_format& pix) {
 
 }  // namespace
 
-std::optional<QString> V4l2Stream::captureCardName(DeviceAccess& access, const QString& devNode) {
+NodeProbe V4l2Stream::probe(DeviceAccess& access, const QString& devNode) {
   const DeviceHandle handle = DeviceHandle::open(access, devNode);
+  if (!handle.isOpen()) return {};
   v4l2_capability cap{};
-  if (!handle.isOpen() || handle.ioctl(VIDIOC_QUERYCAP, &cap) != 0) return std::nullopt;
+  if (handle.ioctl(VIDIOC_QUERYCAP, &cap) != 0) return {NodeProbe::Kind::Other, {}};
   const uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;
-  if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) return std::nullopt;
-  return QString::fromUtf8(reinterpret_cast<const char*>(cap.card),
-                           int(strnlen(reinterpret_cast<const char*>(cap.card), sizeof(cap.card))));
+  if (!(caps & V4L2_CAP_VIDEO_CAPTURE) || !(caps & V4L2_CAP_STREAMING)) return {NodeProbe::Kind::Other, {}};
+  return {NodeProbe::Kind::Capture,
+          QString::fromUtf8(reinterpret_cast<const char*>(cap.card),
+                            int(strnlen(reinterpret_cast<const char*>(cap.card), sizeof(cap.card))))};
 }
 
 bool V4l2Stream::open(DeviceAccess& access, const QString& devNode) {

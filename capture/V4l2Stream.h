@@ -18,12 +18,17 @@ struct CaptureFormat {
   uint32_t imageSize = 0;
 };
 
+// What a video4linux node turned out to be when opened and asked for its capabilities.
+struct NodeProbe {
+  enum class Kind { Capture, Other, Unopenable };
+  Kind kind = Kind::Unopenable;  // Other: metadata, output or anything that cannot stream video in
+  QString cardName;              // of a capture node
+};
+
 // One V4L2 capture device opened for memory-mapped streaming.
 class V4l2Stream {
  public:
-  // The card name of a node that can capture video; nothing for other nodes (metadata, output) or when
-  // the node cannot be opened.
-  static std::optional<QString> captureCardName(DeviceAccess& access, const QString& devNode);
+  static NodeProbe probe(DeviceAccess& access, const QString& devNode);
 
   bool open(DeviceAccess& access, const QString& devNode);
   bool isOpen() const { return handle_.isOpen(); }

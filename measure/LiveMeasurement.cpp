@@ -7,16 +7,21 @@ namespace lumo {
 using Outcome = LiveMeasurement::Outcome;
 using Phase = LiveMeasurement::Phase;
 
-LiveMeasurement::LiveMeasurement(LiveShapes& shapes, const UserSettings& settings)
-    : shapes_(shapes), settings_(settings) {}
+LiveMeasurement::LiveMeasurement(LiveShapes& shapes, const UserSettings& settings, UnitsSource units)
+    : shapes_(shapes), settings_(settings), units_(std::move(units)) {}
 
-void LiveMeasurement::selectTool(ShapeKind kind, const MeasureUnits& units) {
+void LiveMeasurement::selectTool(ShapeKind kind) {
   tool_ = kind;
-  units_ = units;
   phase_ = Phase::Idle;
   chainHasLabel_ = false;
   shapes_.setPen({kind, int32_t(settings_.lineWidth), int32_t(settings_.lineType), settings_.lineColor});
-  shapes_.setLabelFormat(units.unit, units.decimals);
+  units();
+}
+
+MeasureUnits LiveMeasurement::units() {
+  const MeasureUnits now = units_();
+  shapes_.setLabelFormat(now.unit, now.decimals);
+  return now;
 }
 
 void LiveMeasurement::clearTool() {
@@ -38,8 +43,8 @@ void LiveMeasurement::cancel() {
   });
 }
 
-double LiveMeasurement::calibrationLength() const {
-  return distance(a_, b_) * units_.pixelScale() * 10;
+double LiveMeasurement::calibrationLength() {
+  return distance(a_, b_) * units().pixelScale() * 10;
 }
 
 void LiveMeasurement::setPendingLabel(const QString& label) {
@@ -126,6 +131,7 @@ Outcome LiveMeasurement::start(QPoint p) {
 
 Outcome LiveMeasurement::advance(QPoint p) {
   Outcome outcome = Outcome::Changed;
+  const MeasureUnits now = units();
   // The pending lists after this click; written back in one step.
   auto [points, labels] = pendingShape();
   switch (tool_) {
@@ -141,12 +147,12 @@ Outcome LiveMeasurement::advance(QPoint p) {
           labels << QString();
           outcome = Outcome::CalibrationLine;
         } else {
-          labels << lengthLabel(units_, distance(a_, b_));
+          labels << lengthLabel(now, distance(a_, b_));
         }
       } else if (tool_ == ShapeKind::RadiusCircle) {
-        labels << radiusCircleLabels(units_, distance(a_, b_));
+        labels << radiusCircleLabels(now, distance(a_, b_));
       } else {
-        labels << diameterCircleLabels(units_, distance(a_, b_));
+        labels << diameterCircleLabels(now, distance(a_, b_));
       }
       phase_ = Phase::AwaitLabel;
       break;
@@ -160,7 +166,7 @@ Outcome LiveMeasurement::advance(QPoint p) {
         const QPoint foot = PerpendicularFoot(a_, b_, p);
         points.resize(2);
         points.insert(points.end(), {p, foot, p});
-        labels << lengthLabel(units_, distance(foot, p));
+        labels << lengthLabel(now, distance(foot, p));
         phase_ = Phase::AwaitLabel;
       }
       break;
@@ -173,7 +179,7 @@ Outcome LiveMeasurement::advance(QPoint p) {
       break;
     case ShapeKind::ContinuousLine:
       if (phase_ == Phase::ChainAwaitVertex) {
-        labels << segmentLabel(units_, distance(a_, p));
+        labels << segmentLabel(now, distance(a_, p));
         points.insert(points.end(), {p, p});
         a_ = p;
         phase_ = Phase::ChainAwaitLabel;
@@ -195,7 +201,7 @@ Outcome LiveMeasurement::advance(QPoint p) {
         if (!centre) return Outcome::Refused;
         c_ = p;
         points.insert(points.end(), {p, p});
-        labels << radiusCircleLabels(units_, std::hypot(centre->x() - b_.x(), centre->y() - b_.y()));
+        labels << radiusCircleLabels(now, std::hypot(centre->x() - b_.x(), centre->y() - b_.y()));
         phase_ = Phase::AwaitLabel;
       }
       break;
@@ -212,7 +218,7 @@ Outcome LiveMeasurement::advance(QPoint p) {
         if (!arc) return Outcome::Refused;
         points[2] = p;
         points.insert(points.end(), {arc->centre, p});
-        labels << arcLabels(units_, arc->radius, ArcSweep(points[0], p, *arc));
+        labels << arcLabels(now, arc->radius, ArcSweep(points[0], p, *arc));
         phase_ = Phase::AwaitLabel;
       }
       break;
@@ -264,9 +270,10 @@ Outcome LiveMeasurement::doubleClick(QPoint p) {
     return store(points, labels);
   }
   if (tool_ == ShapeKind::Polygon && phase_ == Phase::PolygonOpen) {
+    const MeasureUnits now = units();
     shapes_.changePending([&](PendingPoints& points, PendingLabels& labels, HoverPoint&) {
       points.insert(points.end(), 2, points.front());
-      labels << areaLabel(units_, PolygonPixelArea(points));
+      labels << areaLabel(now, PolygonPixelArea(points));
     });
     phase_ = Phase::PolygonClosed;
     return Outcome::Changed;

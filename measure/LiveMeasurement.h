@@ -3,6 +3,8 @@
 #include "Labels.h"
 #include "LiveShapes.h"
 
+#include <functional>
+
 namespace lumo {
 
 struct UserSettings;
@@ -28,11 +30,14 @@ class LiveMeasurement {
   };
   enum class Outcome { Ignored, Refused, Changed, Stored, CalibrationLine };
 
-  LiveMeasurement(LiveShapes& shapes, const UserSettings& settings);
+  // Where the units come from: read whenever a label is computed, so a calibration, a new capture size or
+  // a new unit takes effect on the next label without choosing the tool again.
+  using UnitsSource = std::function<MeasureUnits()>;
 
-  // Selects a tool with the units it measures in (the magnification read now) and takes the pen for the
-  // pending shape from the current settings.
-  void selectTool(ShapeKind kind, const MeasureUnits& units);
+  LiveMeasurement(LiveShapes& shapes, const UserSettings& settings, UnitsSource units);
+
+  // Selects a tool and takes the pen for the pending shape from the current settings.
+  void selectTool(ShapeKind kind);
   // No tool, no phase, no calibration; the pending shape stays.
   void clearTool();
   // Right click: no tool and no pending shape.
@@ -44,15 +49,19 @@ class LiveMeasurement {
 
   ShapeKind tool() const { return tool_; }
   Phase phase() const { return phase_; }
-  // A shape is being built: the mouse stays in the preview until it ends.
+  // The next click adds to the shape being built rather than starting one.
   bool inProgress() const { return phase_ != Phase::Idle && phase_ != Phase::FirstLineDone; }
-  const MeasureUnits& units() const { return units_; }
+  // A shape is under way, including a four-point angle whose first line waits for the second: the pointer
+  // stays in the preview and no other tool can be chosen until it is stored or cancelled.
+  bool shapePending() const { return phase_ != Phase::Idle; }
+  // The units in force now; also what the overlay prints running totals with.
+  MeasureUnits units();
 
   // The Line tool measuring for a calibration: the second click yields CalibrationLine instead of a label.
   void setCalibrationMode(bool on) { calibrationMode_ = on; }
   bool calibrationMode() const { return calibrationMode_; }
   // Length of the pending calibration line in units at magnification 1.
-  double calibrationLength() const;
+  double calibrationLength();
   void setPendingLabel(const QString& label);
 
   // Style of the labels of new shapes.
@@ -71,7 +80,7 @@ class LiveMeasurement {
   const UserSettings& settings_;
   ShapeKind tool_ = ShapeKind::None;
   Phase phase_ = Phase::Idle;
-  MeasureUnits units_;
+  UnitsSource units_;
   bool calibrationMode_ = false;
   bool chainHasLabel_ = false;
   QPoint a_, b_, c_;  // the anchors of the shape being built

@@ -3,6 +3,7 @@
 #include "CNumbers.h"
 #include "Geometry.h"
 #include "Labels.h"
+#include "ShapeStrokes.h"
 
 #include <QPainter>
 
@@ -17,15 +18,6 @@ constexpr int kPendingLineSpacing = 12;
 
 QPoint scaled(QPoint p, double sx, double sy) {
   return {int(p.x() * sx), int(p.y() * sy)};
-}
-
-void drawLabel(QPainter& painter, QPoint topLeft, const QString& text) {
-  painter.drawText(QPoint(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);
-}
-
-void drawLabels(QPainter& painter, QPoint anchor, const QStringList& labels, int count, int spacing) {
-  for (int i = 0; i < count && i < labels.size(); ++i)
-    drawLabel(painter, anchor + QPoint(0, i * spacing), labels[i]);
 }
 
 // A circle as the box from centre - r to centre + r in each axis.
@@ -48,38 +40,6 @@ void drawArc(QPainter& painter, QPoint p0, QPoint p1, QPoint p2) {
   const int r = int(arc->radius);
   const QRect box(arc->centre.x() - r, arc->centre.y() - r, 2 * r, 2 * r);
   painter.drawArc(box, int(std::lround(degreesOf(p0, arc->centre) * 16)), int(std::lround(span * 16)));
-}
-
-void drawCross(QPainter& painter, QPoint p) {
-  painter.drawLine(p.x() - 4, p.y(), p.x() + 4, p.y());
-  painter.drawLine(p.x(), p.y() - 4, p.x(), p.y() + 4);
-}
-
-// The chain of a continuous line: p0-p1, then every odd vertex to the next vertex.
-void drawChain(QPainter& painter, const std::vector<QPoint>& p) {
-  const int n = int(p.size());
-  if (n >= 2) painter.drawLine(p[0], p[1]);
-  for (int i = 1; i + 2 < n; i += 2) painter.drawLine(p[i], p[i + 2]);
-}
-
-void drawChainLabels(QPainter& painter, const std::vector<QPoint>& p, const QStringList& labels, int spacing,
-                     const OverlaySnapshot& overlay) {
-  double total = 0;
-  for (size_t index = 2; index < p.size(); index += 2) {
-    const qsizetype k = qsizetype(index / 2) - 1;
-    if (k < labels.size()) {
-      drawLabel(painter, p[index], labels[k]);
-      total += parseLeadingDouble(labels[k]);
-    }
-  }
-  if (!p.empty() && (p.size() - 1) % 2 == 0 && total != 0) {
-    const MeasureUnits units{overlay.unit, overlay.decimals};
-    drawLabel(painter, p.back() + QPoint(0, spacing), totalLabel(units, {formatFixed(total, 10)}));
-  }
-}
-
-bool hasZeroCoordinate(QPoint p) {
-  return p.x() == 0 || p.y() == 0;
 }
 
 }  // namespace
@@ -194,9 +154,9 @@ void OverlayRenderer::drawFinished(QPainter& painter, const MeasureShape& shape,
   painter.setFont(labelFont(shape.labelFont));
   painter.setPen(colorOf(shape.labelColor));
   if (shape.liveKind() == ShapeKind::ContinuousLine) {
-    drawChainLabels(painter, p, shape.labels, shape.labelLineSpacing, overlay);
+    drawChainLabels(painter, p, shape.labels, shape.labelLineSpacing, {overlay.unit, overlay.decimals});
   } else {
-    drawLabels(painter, p.back(), shape.labels, labelCount, shape.labelLineSpacing);
+    drawStackedLabels(painter, p.back(), shape.labels, labelCount, shape.labelLineSpacing);
   }
 }
 
@@ -214,7 +174,7 @@ void OverlayRenderer::drawPending(QPainter& painter, const OverlaySnapshot& over
   const auto labelsAt = [&](int index, int count) {
     if (index < n && !labels.isEmpty()) {
       painter.setPen(text);
-      drawLabels(painter, p[index], labels, count, kPendingLineSpacing);
+      drawStackedLabels(painter, p[index], labels, count, kPendingLineSpacing);
       painter.setPen(pen);
     }
   };
@@ -245,7 +205,7 @@ void OverlayRenderer::drawPending(QPainter& painter, const OverlaySnapshot& over
       drawChain(painter, p);
       painter.drawLine(n >= 2 ? p[n - 2] : p[0], hover.at);
       painter.setPen(text);
-      drawChainLabels(painter, p, labels, kPendingLineSpacing, overlay);
+      drawChainLabels(painter, p, labels, kPendingLineSpacing, {overlay.unit, overlay.decimals});
       break;
     case ShapeKind::Polygon:
       if (!hover.active) break;

@@ -16,6 +16,11 @@ struct VideoDeviceNode {
   uint16_t vendorId = 0;  // of the USB device the node belongs to; 0 when not on USB
   uint16_t productId = 0;
   QString buttonNode;  // the input device of the camera's own button, when it has one
+  // What the system found the node can do (udev's ":capture:" style list); empty when unknown.
+  QString capabilities;
+
+  // False only for a node the system knows not to capture video, such as a camera's metadata node.
+  bool mayCapture() const { return capabilities.isEmpty() || capabilities.contains(":capture:"); }
 };
 
 // Which video devices exist, and notice when one comes or goes: udev, or a stand-in.

@@ -149,8 +149,11 @@ struct EmulatedMicroscope::Device {
   uint16_t productId = 0;
   QString card;
   bool withButton = false;
+  bool metadata = false;
+  bool refusesOpening = false;
   int index = 0;
   bool plugged = true;
+  int streamStarts = 0;
   int buttonPresses = 0;
   int framesDelivered = 0;
   v4l2_std_id standard = V4L2_STD_NTSC_M;
@@ -203,6 +206,24 @@ int EmulatedMicroscope::addDevice(uint16_t vendorId, uint16_t productId, const Q
   return int(devices_.size()) - 1;
 }
 
+int EmulatedMicroscope::addMetadataNode(int ofIndex) {
+  const int index = addDevice(devices_.at(ofIndex)->vendorId, devices_.at(ofIndex)->productId,
+                              devices_.at(ofIndex)->card, false);
+  std::lock_guard lock(mutex_);
+  devices_.at(index)->metadata = true;
+  return index;
+}
+
+void EmulatedMicroscope::refuseOpening(int index) {
+  std::lock_guard lock(mutex_);
+  devices_.at(index)->refusesOpening = true;
+}
+
+int EmulatedMicroscope::streamStarts(int index) const {
+  std::lock_guard lock(mutex_);
+  return devices_.at(index)->streamStarts;
+}
+
 void EmulatedMicroscope::unplug(int index) {
   {
     std::lock_guard lock(mutex_);
@@ -252,8 +273,8 @@ std::vector<VideoDeviceNode> EmulatedMicroscope::list() {
   std::vector<VideoDeviceNode> nodes;
   for (const auto& device : devices_) {
     if (device->plugged) {
-      nodes.push_back(
-          {device->devNode(), device->sysPath(), device->vendorId, device->productId, device->buttonNode()});
+      nodes.push_back({device->devNode(), device->sysPath(), device->vendorId, device->productId,
+                       device->buttonNode(), device->metadata ? ":" : ":capture:"});
     }
   }
   return nodes;
@@ -294,6 +315,7 @@ int EmulatedMicroscope::open(const QString& path) {
   for (const auto& device : devices_) {
     if (device->devNode() == path) {
       if (!device->plugged) return fail(ENOENT);
+      if (device->refusesOpening) return fail(EACCES);
       const int fd = nextFd_++;
       files_[fd] = std::make_unique<OpenFile>();
       files_[fd]->device = device->index;
@@ -383,7 +405,8 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
       copyName(cap->bus_info, sizeof(cap->bus_info),
                QByteArray("usb-emulated-1.") + QByteArray::number(device.index));
       cap->version = 0x060100;
-      cap->device_caps = V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_STREAMING;
+      cap->device_caps =
+          (device.metadata ? V4L2_CAP_META_CAPTURE : V4L2_CAP_VIDEO_CAPTURE) | V4L2_CAP_STREAMING;
       cap->capabilities = cap->device_caps | V4L2_CAP_DEVICE_CAPS;
       return 0;
     }
@@ -472,6 +495,7 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
       if (request == VIDIOC_STREAMON) {
         if (file.buffers.empty()) return EINVAL;
         file.streaming = true;
+        ++device.streamStarts;
         file.nextFrame = Clock::now();
       } else {
         file.streaming = false;

@@ -36,6 +36,13 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
 
   // Adds another device (plugged in) and returns its index; the first microscope is index 0.
   int addDevice(uint16_t vendorId, uint16_t productId, const QString& cardName, bool withButton);
+  // Adds the metadata node a camera has beside its capture node (same USB device, no video); returns its
+  // index.
+  int addMetadataNode(int ofIndex);
+  // From now on the device's node cannot be opened (no permission, held elsewhere); it stays listed.
+  void refuseOpening(int index);
+  // How often the device was set streaming.
+  int streamStarts(int index) const;
   void unplug(int index);
   void plug(int index);
   bool isPlugged(int index) const;

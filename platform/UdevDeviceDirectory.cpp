@@ -66,6 +66,9 @@ class UdevDeviceDirectory : public DeviceDirectory {
       node.vendorId = hexAttribute(usb, "idVendor");
       node.productId = hexAttribute(usb, "idProduct");
       if (usb) node.buttonNode = buttonOf(udev_device_get_syspath(usb));
+      if (const char* caps = udev_device_get_property_value(device.get(), "ID_V4L_CAPABILITIES")) {
+        node.capabilities = QString::fromLatin1(caps);
+      }
       nodes.push_back(node);
     }
     std::sort(nodes.begin(), nodes.end(),
@@ -122,9 +125,12 @@ class UdevDeviceDirectory : public DeviceDirectory {
     return {};
   }
 
+  // One plug or unplug brings several events (the capture node, the metadata node): all that are waiting
+  // make one notification.
   void onEvent() {
-    UdevDevice device(udev_monitor_receive_device(monitor_.get()));
-    if (device && handler_) handler_();
+    bool any = false;
+    while (UdevDevice device{udev_monitor_receive_device(monitor_.get())}) any = true;
+    if (any && handler_) handler_();
   }
 
   Udev udev_;

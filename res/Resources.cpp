@@ -28,4 +28,8 @@ QIcon iconResource(int id) {
   return QIcon(path("icons", id));
 }
 
+QCursor cursorResource(int id) {
+  return QCursor(QPixmap(path("cursors", id)));
+}
+
 }  // namespace lumo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -8,5 +9,6 @@ namespace lumo {
 // The program's artwork by resource id; a null picture when there is no such id.
 QPixmap bitmapResource(int id);
 QIcon iconResource(int id);
+QCursor cursorResource(int id);
 
 }  // namespace lumo

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
+class QLineEdit;
 class QWidget;
 
 namespace lumo::test {
@@ -20,6 +24,20 @@ QByteArray readFile(const QString& path);
 
 // Calls `act` once with the next modal dialog that opens (a dialog's exec() blocks the test).
 void whenModalAppears(std::function<void(QWidget*)> act);
+
+// A click delivered as the window system delivers it: through the top-level window, so mouse grabs,
+// modality and context menu events apply as they do for a user (a plain widget click bypasses them).
+// `pos` is in `target`'s coordinates; by default its centre.
+void clickThroughWindow(QWidget* target, Qt::MouseButton button = Qt::LeftButton,
+                        std::optional<QPoint> pos = std::nullopt);
+// A pointer move delivered the same way.
+void moveThroughWindow(QWidget* target, QPoint pos);
+
+// The labels and buttons below `root` whose text does not fit their rectangle ("objectName: text"): a
+// wrapping label needs its height for its width, any other text its width on one line.
+QStringList clippedTexts(const QWidget* root);
+// True when `text` fits a line edit's text area without scrolling.
+bool fitsLineEdit(const QLineEdit* edit, const QString& text);
 
 // Deterministic pseudo-random bytes for garbage-input tests.
 QByteArray randomBytes(unsigned seed, int size);

@@ -4,15 +4,17 @@
 
 namespace lumo {
 
+QRect SkinTooltips::Record::screenRect() const {
+  return control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : QRect();
+}
+
 void SkinTooltips::add(int controlId, QWidget* control, const QString& text) {
-  records_.push_back({controlId, control, {}, text});
+  records_.push_back({controlId, control, text});
 }
 
 void SkinTooltips::registerAll() {
   for (Record& record : records_) {
-    if (!record.control) continue;
-    record.screenRect = QRect(record.control->mapToGlobal(QPoint(0, 0)), record.control->size());
-    record.control->setToolTip(record.text);
+    if (record.control) record.control->setToolTip(record.text);
   }
   active_ = true;
 }
@@ -28,7 +30,7 @@ void SkinTooltips::removeAll() {
 bool SkinTooltips::relay(QPoint globalPos) const {
   if (!active_) return false;
   for (const Record& record : records_) {
-    if (record.control && record.control->isVisible() && record.screenRect.contains(globalPos)) {
+    if (record.control && record.control->isVisible() && record.screenRect().contains(globalPos)) {
       QToolTip::showText(globalPos, record.text, record.control);
       return true;
     }

@@ -10,19 +10,21 @@
 namespace lumo {
 
 // The tooltips of a skinned window. Disabled buttons get no mouse events, so the window relays the
-// pointer position here and the first recorded rectangle that holds it shows its text.
+// pointer position here and the first control whose screen rectangle holds it shows its text. The
+// rectangles are taken when the pointer moves, so they follow the controls wherever the window is.
 class SkinTooltips {
  public:
   struct Record {
     int controlId;
     QPointer<QWidget> control;
-    QRect screenRect;
     QString text;
+
+    QRect screenRect() const;
   };
 
   void clear() { records_.clear(); }
   void add(int controlId, QWidget* control, const QString& text);
-  // Records each control's current screen rectangle and makes the tips live.
+  // Gives each control its text and makes the tips live.
   void registerAll();
   // Full screen: no tips.
   void removeAll();

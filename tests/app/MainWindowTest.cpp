@@ -1,4 +1,7 @@
+#include "CAboutDlg.h"
+#include "CCalibrationDlg.h"
 #include "CCaptureGraph.h"
+#include "CPromptDlg.h"
 #include "CSkinButton.h"
 #include "CViewerDlg.h"
 #include "Language.h"
@@ -6,6 +9,7 @@
 #include "MessageBox.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +17,7 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,24 @@ TEST_F(MainWindowTest, EscapeRestoresOnlyFromFullScreen) {
   EXPECT_TRUE(dialog->button(1014)->isHidden());
 }
 
+TEST_F(MainWindowTest, FullScreenCoversTheScreenAndTheWindowManagerCanEndIt) {
+  start();
+  const QRect windowed = dialog->geometry();
+  dialog->resize(windowed.width() + 200, windowed.height() + 100);
+  EXPECT_EQ(dialog->size(), windowed.size()) << "the skin keeps its size";
+
+  dialog->enterFullScreen();
+  EXPECT_EQ(dialog->geometry(), dialog->screen()->geometry());
+  EXPECT_EQ(dialog->preview()->geometry(), dialog->client()->rect());
+
+  dialog->setWindowState(dialog->windowState() & ~Qt::WindowFullScreen);  // as the window manager does
+  QTRY_VERIFY(!dialog->isFullScreenMode());
+  EXPECT_EQ(dialog->geometry(), windowed);
+  EXPECT_EQ(dialog->preview()->geometry(), CViewerDlg::kPreviewRect);
+  EXPECT_FALSE(dialog->menuBar()->isHidden());
+  EXPECT_EQ(dialog->scaleX(), 1.0);
+}
+
 TEST_F(MainWindowTest, GermanChangesMenuAndTooltipsAtOnceAndIsStored) {
   start();
   EXPECT_EQ(menuText(CMD_OPEN), "Open...");
@@ -157,6 +180,45 @@ TEST_F(MainWindowTest, TooltipsFollowTheButtonTableWithoutTheShapeMenu) {
   EXPECT_EQ(records.back().controlId, 1198);
   EXPECT_EQ(records[14].text, "Line Measurement");
   EXPECT_TRUE(dialog->tooltips().relay(dialog->button(1120)->mapToGlobal(QPoint(5, 5))));
+}
+
+TEST_F(MainWindowTest, TooltipRectanglesFollowTheButtonsWhereverTheWindowIs) {
+  start();
+  const auto tipAt = [&](QWidget* widget, QPoint local) {
+    QToolTip::hideText();
+    return dialog->tooltips().relay(widget->mapToGlobal(local)) ? QToolTip::text() : QString();
+  };
+  const QMenuBar* menu = dialog->menuBar();
+  for (QPoint shift : {QPoint(0, 0), QPoint(137, 71), QPoint(-90, 40)}) {
+    dialog->move(dialog->pos() + shift);
+    for (int id : {1005, 1006, 1120, 1198}) {
+      CSkinButton* button = dialog->button(id);
+      const auto info = std::find_if(toolButtons().begin(), toolButtons().end(),
+                                     [id](const ToolButtonInfo& i) { return i.id == id; });
+      const QString text = info->tipDefault;
+      EXPECT_EQ(tipAt(button, {2, 2}), text) << id;
+      EXPECT_EQ(tipAt(button, {button->width() - 2, button->height() - 2}), text) << id << " lower half";
+    }
+    EXPECT_EQ(tipAt(dialog->menuBar(), menu->actionGeometry(menu->actions().at(1)).center()), "")
+        << "the Setting menu title has no tip";
+    EXPECT_EQ(tipAt(dialog->client(), {203, 20}), "") << "bare skin between the panels";
+  }
+}
+
+TEST_F(MainWindowTest, TheWindowMenuOpensOnTheTopStripOnly) {
+  start();
+  const auto systemMenuAfterRightClick = [&](QWidget* target, std::optional<QPoint> at = std::nullopt) {
+    test::clickThroughWindow(target, Qt::RightButton, at);
+    QWidget* popup = QApplication::activePopupWidget();
+    const bool systemMenu = popup && popup->objectName() == "SystemMenu";
+    if (popup) popup->close();
+    return systemMenu;
+  };
+  EXPECT_FALSE(systemMenuAfterRightClick(dialog->preview()));
+  EXPECT_FALSE(systemMenuAfterRightClick(dialog->button(1120)));
+  EXPECT_FALSE(systemMenuAfterRightClick(dialog->client(), QPoint(100, 300))) << "the file list";
+  EXPECT_FALSE(systemMenuAfterRightClick(dialog->client(), QPoint(500, 570))) << "the status strip";
+  EXPECT_TRUE(systemMenuAfterRightClick(dialog->client(), QPoint(203, 20)));
 }
 
 TEST_F(MainWindowTest, MenuItemsSitAtTheirPositions) {

@@ -99,6 +99,49 @@ TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
   QTRY_VERIFY(program.microscope.framesDelivered(second) > delivered);
 }
 
+// Lets queued work run (device notifications and what they start) without waiting for any timer.
+void runQueuedWork() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+TEST(CaptureFlow, APluggedCameraStartsAtOnceAndABurstOfEventsRestartsItOnce) {
+  EmulatedProgram program;
+  program.microscope.unplug(0);
+  CViewerDlg& dialog = program.start();
+  ASSERT_FALSE(dialog.isCameraConnected());
+
+  program.microscope.plug(0);
+  const int metadata = program.microscope.addMetadataNode(0);  // one plug, several device events
+  program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
+  runQueuedWork();
+  EXPECT_TRUE(dialog.isCameraConnected()) << "started without waiting for a timer";
+  EXPECT_EQ(program.microscope.streamStarts(0), 1) << "one restart for the whole burst";
+
+  program.microscope.unplug(metadata);
+  program.microscope.unplug(0);
+  runQueuedWork();
+  EXPECT_FALSE(dialog.isCameraConnected());
+  EXPECT_EQ(program.graph().noCameraText(), "Please connect Wireless Digital Microscope");
+}
+
+TEST(CaptureFlow, ACaptureNodeThatCannotBeOpenedStaysListedWithoutAName) {
+  EmulatedProgram program;
+  const int metadata = program.microscope.addMetadataNode(0);
+  program.microscope.refuseOpening(0);
+  program.microscope.refuseOpening(metadata);
+  const int webcam = program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
+  CViewerDlg& dialog = program.start();
+  const auto& found = program.graph().devices().allSlots();
+  EXPECT_TRUE(found[0].node && found[0].node->devNode.endsWith("video0"));
+  EXPECT_EQ(found[0].friendlyName, "") << "kept with an empty name";
+  EXPECT_EQ(found[0].matchIndex, 0);
+  ASSERT_TRUE(found[1].node) << "the metadata node is no capture device: the webcam follows";
+  EXPECT_TRUE(found[1].node->devNode.endsWith(QString("video%1").arg(webcam)));
+  EXPECT_FALSE(found[2].node);
+  EXPECT_FALSE(dialog.isCameraConnected()) << "a microscope that cannot be opened shows the notice";
+  EXPECT_EQ(program.graph().noCameraText(), "Please connect Wireless Digital Microscope");
+}
+
 TEST(CaptureFlow, F12RemembersTheResolutionAndTheNextStartUsesIt) {
   EmulatedProgram program;
   CViewerDlg& dialog = program.start();
@@ -163,6 +206,7 @@ TEST(DeviceTable, TakesTenDevicesChoosesTheFirstMatchAndIgnoresTheRest) {
                       QString("/sys/v%1").arg(i),
                       uint16_t(microscope ? 0x14c3 : 0x046d),
                       uint16_t(microscope ? 0x2301 : 0x0825),
+                      {},
                       {}},
                      QString("camera %1").arg(i)});
   }

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -29,12 +30,31 @@ class LiveMeasuringTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    dialog->settings().values.unit = "mm";  // the settings outlive the window
     setMessageHandler({});
     liveShapes().deleteAll();
   }
   void press(int id) { QTest::mouseClick(dialog->button(id), Qt::LeftButton); }
   void clickAt(QPoint p, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(dialog->preview(), button, {}, p);
+  }
+  // Draws a line with the current tool and places its label below it; returns the label.
+  QString measure(QPoint from, QPoint to) {
+    clickAt(from);
+    clickAt(to);
+    clickAt((from + to) / 2 + QPoint(0, 20));
+    return liveShapes().shapes().back()->labels.value(0);
+  }
+  // Calibrates on a line against a true length in millimetres, clicking OK with the mouse.
+  void calibrate(QPoint from, QPoint to, const QString& millimetres) {
+    press(CMD_CALIBRATION);
+    clickAt(from);
+    test::whenModalAppears([millimetres](QWidget* calibration) {
+      QTest::keyClicks(calibration->findChild<QLineEdit*>("1150"), millimetres);
+      QTest::mouseClick(calibration->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+    });
+    clickAt(to);
+    clickAt((from + to) / 2 + QPoint(0, 20));
   }
 
   test::EmulatedProgram program;
@@ -87,25 +107,68 @@ TEST_F(LiveMeasuringTest, NoToolWithoutAMagnification) {
 
 TEST_F(LiveMeasuringTest, CalibratingOnTheMicrometerMakesLinesReadTrueLengths) {
   // The micrometer's long ticks are 64 pixels, 0.1 mm, apart.
-  press(CMD_CALIBRATION);
-  clickAt({128, 240});
-  test::whenModalAppears([](QWidget* calibration) {
-    EXPECT_EQ(calibration->objectName(), "272");
-    QTest::keyClicks(calibration->findChild<QLineEdit*>("1150"), "0.1");
-    QTest::mouseClick(calibration->findChild<QAbstractButton*>("1"), Qt::LeftButton);
-  });
-  clickAt({192, 240});
-  clickAt({160, 260});
+  calibrate({128, 240}, {192, 240}, "0.1");
   QTRY_COMPARE(dialog->calibrationField()->text(), QString("416.9"));
   EXPECT_EQ(test::readFile(program.paths.calibrationFile()), "[60.0]\n60.0=416.9\n");
   ASSERT_EQ(liveShapes().shapes().size(), 1u);
   EXPECT_EQ(liveShapes().shapes().front()->labels, QStringList{"L:0.100mm"});
 
   press(CMD_LINE);
-  clickAt({64, 240});
-  clickAt({576, 240});
-  clickAt({300, 260});
-  EXPECT_EQ(liveShapes().shapes().back()->labels, QStringList{"L:0.800mm"}) << "eight divisions of 0.1 mm";
+  EXPECT_EQ(measure({64, 240}, {576, 240}), "L:0.800mm") << "eight divisions of 0.1 mm";
+}
+
+TEST_F(LiveMeasuringTest, TheLineToolKeptAfterACalibrationMeasuresInTheUnitsNowInForce) {
+  calibrate({64, 240}, {384, 240}, "0.5");
+  QTRY_COMPARE(dialog->calibrationField()->text(), QString("416.9"));
+  EXPECT_TRUE(dialog->button(CMD_CALIBRATION)->IsOn());
+  EXPECT_EQ(dialog->measurement().tool(), ShapeKind::Line) << "the Line tool stays";
+  EXPECT_EQ(measure({64, 240}, {256, 240}), "L:0.300mm");
+
+  QTest::keyClick(dialog, Qt::Key_F12);
+  EXPECT_EQ(measure({64, 240}, {256, 240}), "L:0.265mm") << "a 720 x 480 pixel is narrower";
+  dialog->settings().values.unit = "cm";  // as the pen settings leave it
+  EXPECT_EQ(measure({64, 240}, {256, 240}), "L:0.026cm");
+}
+
+TEST_F(LiveMeasuringTest, TheCalibrationDialogGetsTheMouseAndThePreviewTakesItBackForTheLabel) {
+  press(CMD_CALIBRATION);
+  clickAt({128, 240});
+  ASSERT_EQ(QWidget::mouseGrabber(), dialog->preview());
+  QWidget* grabberInDialog = dialog->preview();
+  bool closedByTheMouse = false;
+  test::whenModalAppears([&](QWidget* calibration) {
+    grabberInDialog = QWidget::mouseGrabber();
+    QTest::keyClicks(calibration->findChild<QLineEdit*>("1150"), "0.1");
+    test::clickThroughWindow(calibration->findChild<QAbstractButton*>("1"));
+    closedByTheMouse = !calibration->isVisible();
+    if (!closedByTheMouse) QTest::keyClick(calibration, Qt::Key_Escape);  // do not hang the suite
+  });
+  clickAt({192, 240});
+  EXPECT_EQ(grabberInDialog, nullptr);
+  EXPECT_TRUE(closedByTheMouse);
+  QTRY_COMPARE(QWidget::mouseGrabber(), dialog->preview());  // the label is still to be placed
+  clickAt({160, 260});
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(liveShapes().shapes().back()->labels, QStringList{"L:0.100mm"});
+}
+
+TEST_F(LiveMeasuringTest, FourPointAngleKeepsThePointerInThePreviewBetweenItsLines) {
+  press(1180);
+  clickAt({100, 100});
+  clickAt({200, 100});
+  EXPECT_EQ(QWidget::mouseGrabber(), dialog->preview());
+  test::moveThroughWindow(dialog->preview(), {-30, 150});
+  EXPECT_EQ(QCursor::pos(), dialog->preview()->mapToGlobal(QPoint(1, 150))) << "held at the edge";
+  press(CMD_LINE);
+  EXPECT_EQ(dialog->measurement().tool(), ShapeKind::FourPointAngle) << "no other tool while the line waits";
+  EXPECT_TRUE(dialog->button(1180)->IsOn());
+
+  clickAt({100, 200});
+  clickAt({200, 300});
+  clickAt({60, 60});
+  ASSERT_EQ(liveShapes().shapes().size(), 1u);
+  EXPECT_EQ(liveShapes().shapes().front()->labels, QStringList{QString::fromUtf8("45.00°")});
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(LiveMeasuringTest, ShapeMenuUndoesRedoesAndDeletes) {

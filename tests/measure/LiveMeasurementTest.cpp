@@ -13,12 +13,12 @@ class LiveMeasurementTest : public ::testing::Test {
  protected:
   LiveShapes shapes;
   UserSettings settings;
-  LiveMeasurement tool{shapes, settings};
   MeasureUnits units{"mm", 3, 100, 640, 480};
+  LiveMeasurement tool{shapes, settings, [this] { return units; }};
 
   // Clicks "p" points, "d" double-clicks, "m" moves, in order.
   void run(ShapeKind kind, std::initializer_list<std::pair<char, QPoint>> steps) {
-    tool.selectTool(kind, units);
+    tool.selectTool(kind);
     for (const auto& [what, p] : steps) {
       if (what == 'c') tool.click(p);
       if (what == 'd') tool.doubleClick(p);
@@ -79,7 +79,7 @@ TEST_F(LiveMeasurementTest, EveryToolStoresItsLayout) {
        {QString::fromUtf8("45.00°")}},
   };
   for (const Case& c : cases) {
-    tool.selectTool(c.kind, units);
+    tool.selectTool(c.kind);
     for (const auto& [what, p] : c.steps) {
       if (what == 'c') tool.click(p);
       if (what == 'd') tool.doubleClick(p);
@@ -114,11 +114,20 @@ TEST_F(LiveMeasurementTest, ContinuousLineOfTwoSegmentsEndedByADoubleClick) {
 
 TEST_F(LiveMeasurementTest, FourPointAngleKeepsItsFirstLineAcrossTheThirdClick) {
   run(ShapeKind::FourPointAngle, {{'c', {10, 10}}, {'c', {110, 10}}});
-  EXPECT_FALSE(tool.inProgress());
+  EXPECT_FALSE(tool.inProgress()) << "the third click starts the second line";
+  EXPECT_TRUE(tool.shapePending()) << "the shape is not done: the pointer stays in the preview";
   tool.move({400, 400});
   EXPECT_FALSE(shapes.snapshot().hover.active) << "nothing new is drawn between the second and third click";
   tool.click({10, 50});
   EXPECT_EQ(shapes.snapshot().pending, (PendingPoints{{10, 10}, {110, 10}, {10, 50}}));
+}
+
+TEST_F(LiveMeasurementTest, LabelsUseTheUnitsInForceWhenTheyAreComputed) {
+  run(ShapeKind::Line, {{'c', {100, 100}}});
+  units = {"cm", 2, 50, 720, 480};  // changed while the shape is built
+  tool.click({200, 100});
+  EXPECT_EQ(shapes.snapshot().pendingLabels, QStringList{"L:0.11cm"});  // 100 x 0.0057471 x 10 / 50
+  EXPECT_EQ(shapes.snapshot().unit, "cm") << "running totals print in the same unit";
 }
 
 TEST_F(LiveMeasurementTest, RightClickCancelsAndChoosingAgainDeselects) {
@@ -145,7 +154,8 @@ TEST_F(LiveMeasurementTest, ClicksThatWouldDivideByZeroAreRefusedAndTheUserGoesO
 }
 
 TEST_F(LiveMeasurementTest, CalibrationLineAsksForTheTrueLengthAtTheSecondClick) {
-  tool.selectTool(ShapeKind::Line, {"mm", 3, 60, 640, 480});
+  units.magnification = 60;
+  tool.selectTool(ShapeKind::Line);
   tool.setCalibrationMode(true);
   tool.click({100, 100});
   EXPECT_EQ(tool.click({200, 100}), LiveMeasurement::Outcome::CalibrationLine);

@@ -29,7 +29,7 @@ int main() {
   DeviceAccess& kernel = DeviceAccess::kernel();
   QString node;
   for (const QString& name : QDir("/dev").entryList({"video*"}, QDir::System, QDir::Name)) {
-    if (V4l2Stream::captureCardName(kernel, "/dev/" + name)) {
+    if (V4l2Stream::probe(kernel, "/dev/" + name).kind == NodeProbe::Kind::Capture) {
       node = "/dev/" + name;
       break;
     }

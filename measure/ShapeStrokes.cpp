@@ -1,0 +1,43 @@
+#include "ShapeStrokes.h"
+
+#include "CNumbers.h"
+
+#include <QPainter>
+
+namespace lumo {
+
+void drawLabel(QPainter& painter, QPoint topLeft, const QString& text) {
+  painter.drawText(QPoint(topLeft.x(), topLeft.y() + painter.fontMetrics().ascent()), text);
+}
+
+void drawStackedLabels(QPainter& painter, QPoint anchor, const QStringList& labels, int count, int spacing) {
+  for (int i = 0; i < count && i < labels.size(); ++i)
+    drawLabel(painter, anchor + QPoint(0, i * spacing), labels[i]);
+}
+
+void drawChain(QPainter& painter, const std::vector<QPoint>& p) {
+  const int n = int(p.size());
+  if (n >= 2) painter.drawLine(p[0], p[1]);
+  for (int i = 1; i + 2 < n; i += 2) painter.drawLine(p[i], p[i + 2]);
+}
+
+void drawChainLabels(QPainter& painter, const std::vector<QPoint>& p, const QStringList& labels, int spacing,
+                     const MeasureUnits& units) {
+  double total = 0;
+  for (size_t index = 2; index < p.size(); index += 2) {
+    const qsizetype k = qsizetype(index / 2) - 1;
+    if (k < labels.size()) {
+      drawLabel(painter, p[index], labels[k]);
+      total += parseLeadingDouble(labels[k]);
+    }
+  }
+  if (!p.empty() && (p.size() - 1) % 2 == 0 && total != 0)
+    drawLabel(painter, p.back() + QPoint(0, spacing), totalLabel(units, {formatFixed(total, 10)}));
+}
+
+void drawCross(QPainter& painter, QPoint p) {
+  painter.drawLine(p.x() - 4, p.y(), p.x() + 4, p.y());
+  painter.drawLine(p.x(), p.y() - 4, p.x(), p.y() + 4);
+}
+
+}  // namespace lumo
