@@ -93,7 +93,7 @@ void CPhotoCanvas::load() {
 }
 
 void CPhotoCanvas::setMagnification(double value) {
-  tools_.magnification.magnification = value;
+  tools_.magnification.magnification = tools_.magnification.inForce = value;
 }
 
 void CPhotoCanvas::setLabelStyle(const LogFont& font, uint32_t color) {

@@ -31,7 +31,8 @@ class CPhotoCanvas : public QWidget {
 
   void SetTool(PhotoTool tool, int measureMode) { tools_.SetTool(tool, measureMode); }
   void SetCalibrationMode(bool on) { tools_.SetCalibrationMode(on); }
-  // The magnification labels use; the photo dialog sets it after every successful read.
+  // The magnification labels use, also the one in force for a calibration; the photo dialog sets it after
+  // every successful read.
   void setMagnification(double value);
   // Label font and colour of new shapes.
   void setLabelStyle(const LogFont& font, uint32_t color);

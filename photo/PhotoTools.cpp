@@ -398,14 +398,16 @@ void PhotoTools::cancel() {
 }
 
 bool PhotoTools::finishCalibration(std::optional<double> actualDistance) {
-  const bool calibrated = actualDistance && *actualDistance > 0;
+  // Without a magnification (none was read) there is nothing to scale by.
+  const bool usable = magnification.magnification > 0 && magnification.inForce > 0;
+  const bool calibrated = usable && actualDistance && *actualDistance > 0;
   if (calibrated) {
     magnification.actualDistance = *actualDistance;
     magnification.calibrated = magnification.inForce =
         calibratedMagnification(calibrationLength_, magnification);
   }
   magnification.calibrationMode = false;
-  if (MeasureShape* line = placedShape(); line && !line->labels.isEmpty())
+  if (MeasureShape* line = placedShape(); usable && line && !line->labels.isEmpty())
     line->labels[0] = "L:" + formatLength(units(), calibrationLength_ / magnification.inForce);
   return calibrated;
 }

@@ -202,7 +202,6 @@ TEST_F(PhotoCanvasTest, CalibrationLineAsksForTheTrueLengthAndTellsTheDialog) {
   CanvasParent parent;
   open(writePicture("a.bmp", {640, 480}), &parent);
   canvas->setMagnification(60);
-  canvas->tools().magnification.inForce = 60;
   canvas->SetCalibrationMode(true);
   canvas->SetTool(PhotoTool::Line, 1);
   QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, {100, 100});
