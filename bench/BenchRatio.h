@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace lumo::bench {
 
@@ -26,21 +29,43 @@ double seconds(TimePoint a, TimePoint b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
-template <typename OpClock = Clock, typename Op, typename Baseline>
-void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
-  double opTime = 0, baseTime = 0;
+// A baseline the benchmarked operation is compared with, and the counter its ratio goes to.
+struct Baseline {
+  std::string counter;
+  std::function<void()> run;
+};
+
+// Runs `op` and each baseline alternately in the same loop, `prepare` untimed before each of them; the
+// benchmark's time is the op's, and each counter the op's total time over its baseline's, both read on
+// `OpClock`. Returns the op's mean time per run in seconds.
+template <typename OpClock = Clock, typename Op>
+double measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
+                     const std::function<void()>& prepare = {}) {
+  double opTime = 0;
+  std::vector<double> baseTimes(baselines.size());
   for (auto _ : state) {
+    if (prepare) prepare();
     const auto t0 = OpClock::now();
     op();
     const auto t1 = OpClock::now();
-    baseline();
-    const auto t2 = OpClock::now();
     opTime += seconds(t0, t1);
-    baseTime += seconds(t1, t2);
     state.SetIterationTime(seconds(t0, t1));
+    for (size_t i = 0; i < baselines.size(); ++i) {
+      if (prepare) prepare();
+      const auto b0 = OpClock::now();
+      baselines[i].run();
+      baseTimes[i] += seconds(b0, OpClock::now());
+    }
   }
-  state.counters[counter] = opTime / baseTime;
+  for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].counter] = opTime / baseTimes[i];
+  return state.iterations() ? opTime / double(state.iterations()) : 0;
+}
+
+// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
+// Returns the op's mean time per run in seconds.
+template <typename OpClock = Clock, typename Op, typename BaselineOp>
+double measure(benchmark::State& state, const char* counter, Op op, BaselineOp baseline) {
+  return measureRatios<OpClock>(state, op, {{counter, baseline}});
 }
 
 }  // namespace lumo::bench

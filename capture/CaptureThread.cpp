@@ -42,8 +42,7 @@ bool CaptureThread::convert(const V4l2Stream::Filled& filled) {
     case V4L2_PIX_FMT_YUYV: {
       const size_t stride = format_.bytesPerLine ? format_.bytesPerLine : size_t(w) * 2;
       if (filled.bytes < stride * size_t(h - 1) + size_t(w) * 2) return false;  // a short frame is dropped
-      convertYuyvToFrame(filled.data, w, h, stride, frame_.data());
-      return true;
+      return convertYuyvToFrame(filled.data, w, h, stride, frame_.data());
     }
     case V4L2_PIX_FMT_MJPEG:
       return mjpeg_.decode(filled.data, filled.bytes, w, h, frame_.data());

@@ -2,6 +2,7 @@
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
+#include <linux/videodev2.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -15,7 +16,13 @@ constexpr int kStripRows = 16;
 
 }  // namespace
 
-void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame) {
+bool isCapturableFormat(uint32_t pixelFormat, int width, int height) {
+  return (pixelFormat == V4L2_PIX_FMT_YUYV || pixelFormat == V4L2_PIX_FMT_MJPEG) && width > 0 && height > 0 &&
+         width <= kMaxFrameSide && height <= kMaxFrameSide && width % 4 == 0;
+}
+
+bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame) {
+  if (width <= 0 || height <= 0 || width % 2 != 0 || stride < size_t(width) * 2) return false;
   thread_local std::vector<uint8_t> strip;
   const int stripStride = width * 4;
   strip.resize(size_t(stripStride) * kStripRows);
@@ -27,6 +34,7 @@ void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t strid
     libyuv::ARGBToRGB24(strip.data(), stripStride, frame + size_t(height - top - rows) * rowBytes,
                         int(rowBytes), width, -rows);
   }
+  return true;
 }
 
 MjpegDecoder::MjpegDecoder() : handle_(tjInitDecompress()) {}

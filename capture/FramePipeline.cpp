@@ -18,11 +18,6 @@ FrameReadyEvent::FrameReadyEvent(int copy, const FrameView& frame)
 
 FramePipeline::FramePipeline() = default;
 
-void FramePipeline::setEffects(Effects effects) {
-  std::lock_guard lock(hooksMutex_);
-  effects_ = std::move(effects);
-}
-
 void FramePipeline::setRecorder(Recorder recorder) {
   std::lock_guard lock(hooksMutex_);
   recorder_ = std::move(recorder);
@@ -75,7 +70,6 @@ void FramePipeline::render(const FrameView& frame, QSize destination, QImage& ta
 
 void FramePipeline::process(uint8_t* frame, int width, int height, double sampleTime) {
   // The hooks are copied so that no lock is held while they run.
-  Effects effects;
   Recorder recorder;
   Overlay overlay;
   QObject* stillTarget;
@@ -83,14 +77,13 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
   View preview;
   {
     std::lock_guard lock(hooksMutex_);
-    effects = effects_;
     recorder = recorder_;
     overlay = overlay_;
     stillTarget = stillTarget_;
     presented = presented_;
     preview = view_;
   }
-  if (effects) effects(frame, width, height);
+  effects_.applyEffects(frame, width, height, effectState().settings());
   const FrameView view{frame, width, height};
 
   frameBuffer().store(view, sampleTime);
@@ -120,6 +113,7 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
   {
     std::lock_guard lock(pictureMutex_);
     std::swap(latest_, back_);
+    latestSampleTime_ = sampleTime;
   }
   if (presented) presented();
 }
@@ -127,6 +121,11 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
 std::shared_ptr<const QImage> FramePipeline::latest() const {
   std::lock_guard lock(pictureMutex_);
   return latest_;
+}
+
+FramePipeline::Presented FramePipeline::latestPresented() const {
+  std::lock_guard lock(pictureMutex_);
+  return {latest_, latestSampleTime_};
 }
 
 void FramePipeline::clearPicture() {

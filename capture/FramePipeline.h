@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectProcessor.h"
 #include "Frame.h"
 
 #include <QEvent>
@@ -26,19 +27,17 @@ class FrameReadyEvent : public QEvent {
   const BitmapInfoHeader header;
 };
 
-// What happens to every frame on the capture thread: effects in place, the still request, the frame
+// What happens to every frame on the capture thread: the live effects in place, the still request, the frame
 // buffer, the recorder, and the preview picture with the measurement overlay, published for the
 // user-interface thread to show. The capture thread never waits for the user-interface thread.
 class FramePipeline {
  public:
-  using Effects = std::function<void(uint8_t* frame, int width, int height)>;
   using Recorder = std::function<void(const FrameView& frame)>;
   using Overlay = std::function<void(QPainter& painter, double scaleX, double scaleY)>;
 
   FramePipeline();
 
   // Hooks of other subsystems; each may be changed at any time.
-  void setEffects(Effects effects);
   void setRecorder(Recorder recorder);
   void setOverlay(Overlay overlay);
   // Receives FrameReadyEvent.
@@ -49,11 +48,17 @@ class FramePipeline {
   // The preview's size and mode; the overlay scale factors.
   void setView(QSize clientSize, bool windowed, double scaleX, double scaleY);
 
-  // Capture thread: one frame in the frame format, changed in place by the effects.
+  // Capture thread: one frame in the frame format, changed in place by the effects of effectState().
   void process(uint8_t* frame, int width, int height, double sampleTime);
 
   // The newest finished preview picture; null before the first frame.
   std::shared_ptr<const QImage> latest() const;
+  // The same picture with the time the driver filled its frame (seconds on the monotonic clock).
+  struct Presented {
+    std::shared_ptr<const QImage> picture;
+    double sampleTime = 0;
+  };
+  Presented latestPresented() const;
   void clearPicture();
 
   // The stretch destination of a frame: the client size, except a 720 x 480 frame in windowed mode that
@@ -71,15 +76,16 @@ class FramePipeline {
   };
 
   mutable std::mutex hooksMutex_;
-  Effects effects_;
   Recorder recorder_;
   Overlay overlay_;
   QObject* stillTarget_ = nullptr;
   std::function<void()> presented_;
   View view_;
+  EffectProcessor effects_;  // used by the capture thread alone
 
   mutable std::mutex pictureMutex_;
   std::shared_ptr<QImage> latest_;
+  double latestSampleTime_ = 0;
   std::shared_ptr<QImage> back_;
 };
 

@@ -164,7 +164,7 @@ void CMediaListView::RemoveByPath(const QString& path) {
 }
 
 bool CMediaListView::ForgetVanished(const QString& path) {
-  FileVersion stamp;
+  FileStamp stamp;
   if (fileState(path, stamp) != FileState::Vanished) return false;
   forgetEntry(path);
   Redraw();
@@ -257,7 +257,7 @@ bool CMediaListView::composePanel() {
   int cell = 0;
   for (int index = first; index < end; ++index) {
     const MediaEntry& entry = list.at(index);
-    FileVersion stamp;
+    FileStamp stamp;
     const FileState state = fileState(entry.path, stamp);
     if (state == FileState::Vanished) {
       painter.end();

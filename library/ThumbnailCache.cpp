@@ -10,12 +10,11 @@
 
 namespace lumo {
 
-FileState fileState(const QString& path, FileVersion& stamp) {
+FileState fileState(const QString& path, FileStamp& stamp) {
   struct stat status {};
   if (stat(QFile::encodeName(path).constData(), &status) != 0)
     return errno == ENOENT ? FileState::Vanished : FileState::Unreadable;
-  stamp = {status.st_dev, status.st_ino, status.st_size,
-           int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+  stamp = FileStamp::of(status);
   return S_ISDIR(status.st_mode) ? FileState::Unreadable : FileState::Present;
 }
 
@@ -25,7 +24,7 @@ void ThumbnailCache::setCellSize(QSize cell) {
   cache_.clear();
 }
 
-QImage ThumbnailCache::thumbnail(const QString& path, const FileVersion& stamp, MediaKind kind) {
+QImage ThumbnailCache::thumbnail(const QString& path, const FileStamp& stamp, MediaKind kind) {
   if (const Entry* kept = cache_.object(path); kept && kept->stamp == stamp) return kept->image;
   ++decodes_;
   const QImage full = decode(path, kind);

@@ -72,6 +72,20 @@ TEST(CaptureFlow, UnplugShowsTheNoticeAndReplugComesBackLive) {
   QTRY_VERIFY(program.microscope.framesDelivered(0) > delivered + 3);
 }
 
+// A still asked for as the camera goes is dropped, never taken from the first frame after a replug.
+TEST(CaptureFlow, AStillAskedForAsTheCameraGoesIsDropped) {
+  EmulatedProgram program;
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+  program.microscope.unplug(0);
+  stillRequest().request();
+  QTRY_VERIFY(!dialog.isCameraConnected());
+  EXPECT_EQ(stillRequest().pending, 0);
+  program.microscope.plug(0);
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  EXPECT_EQ(stillRequest().pending, 0);
+}
+
 TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
   EmulatedProgram program;
   program.microscope.unplug(0);
@@ -244,6 +258,29 @@ TEST(FrameConverter, YuyvBecomesBottomUpBlueGreenRed) {
   EXPECT_EQ(frame[8], 255);
   EXPECT_EQ(frame[9], 0);
   EXPECT_EQ(frame[11], 0);
+}
+
+// Formats whose frames the converters cannot fill safely are refused before the stream starts; the
+// converter itself never reads past a row.
+TEST(FrameConverter, OnlyWholePixelPairsAndAlignedRowsAreCaptured) {
+  struct Case {
+    uint32_t pixelFormat;
+    int width, height;
+    bool capturable;
+  };
+  const Case cases[] = {
+      {V4L2_PIX_FMT_YUYV, 640, 480, true},   {V4L2_PIX_FMT_MJPEG, 720, 576, true},
+      {V4L2_PIX_FMT_YUYV, 641, 480, false},  {V4L2_PIX_FMT_YUYV, 642, 480, false},
+      {V4L2_PIX_FMT_MJPEG, 638, 480, false}, {V4L2_PIX_FMT_YUYV, 0, 480, false},
+      {V4L2_PIX_FMT_YUYV, 640, -480, false}, {V4L2_PIX_FMT_YUYV, 8196, 480, false},
+      {V4L2_PIX_FMT_RGB24, 640, 480, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isCapturableFormat(c.pixelFormat, c.width, c.height), c.capturable)
+        << c.width << "x" << c.height;
+  }
+  std::vector<uint8_t> yuyv(3 * 2 * 2, 128), frame(3 * 2 * 3);
+  EXPECT_FALSE(convertYuyvToFrame(yuyv.data(), 3, 2, 6, frame.data()));
 }
 
 TEST(FrameConverter, DamagedJpegIsRefused) {
