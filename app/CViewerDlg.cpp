@@ -326,8 +326,7 @@ void CViewerDlg::onCommand(int command) {
       toggleGuide(command);
       break;
     case CMD_PEN_SETTINGS:
-      settings_.read(Setting::MeasureTxtColor);
-      measurement_.labelColor = maskColor(settings_.values.measureTxtColor);
+      runPenSettings();
       break;
     case CMD_RESOLUTION_640:
     case CMD_RESOLUTION_720:

@@ -140,6 +140,7 @@ class CViewerDlg : public QMainWindow {
   void onCalibrationTool();
   void runCalibration();
   void showShapeMenu();
+  void runPenSettings();
   void toggleGuide(int command);
   bool handlePreviewMouse(QMouseEvent* event);
   std::optional<QPoint> previewPoint(QPointF local) const;

@@ -5,12 +5,14 @@
 #include "CCalibrationDlg.h"
 #include "CCaptureGraph.h"
 #include "CMenuXP.h"
+#include "CPenSettingDlg.h"
 #include "CSkinButton.h"
 #include "Guides.h"
 #include "Language.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
 #include "OverlayRenderer.h"
+#include "PhotoFonts.h"
 #include "Resources.h"
 #include "WindowMessages.h"
 
@@ -103,6 +105,17 @@ void CViewerDlg::showShapeMenu() {
   CSkinButton* other = button(CMD_SHAPE_MENU);
   const int command = menu.exec(other->mapToGlobal(QPoint(0, other->height() - 4)));
   if (command) onCommand(command);
+}
+
+void CViewerDlg::runPenSettings() {
+  loadMeasureFontOrDefault(paths_);
+  CPenSettingDlg dialog(settings_, paths_, this);
+  dialog.exec();
+  // Whatever the answer, the dialog has changed the pen, unit and decimals: the shape being built and the
+  // next ones take them, and labels from now on take the label colour.
+  settings_.read(Setting::MeasureTxtColor);
+  measurement_.labelColor = maskColor(settings_.values.measureTxtColor);
+  measurement_.takeSettings();
 }
 
 void CViewerDlg::toggleGuide(int command) {

@@ -14,7 +14,11 @@ void LiveMeasurement::selectTool(ShapeKind kind) {
   tool_ = kind;
   phase_ = Phase::Idle;
   chainHasLabel_ = false;
-  shapes_.setPen({kind, int32_t(settings_.lineWidth), int32_t(settings_.lineType), settings_.lineColor});
+  takeSettings();
+}
+
+void LiveMeasurement::takeSettings() {
+  shapes_.setPen({tool_, int32_t(settings_.lineWidth), int32_t(settings_.lineType), settings_.lineColor});
   units();
 }
 

@@ -38,6 +38,8 @@ class LiveMeasurement {
 
   // Selects a tool and takes the pen for the pending shape from the current settings.
   void selectTool(ShapeKind kind);
+  // The pen, unit and decimals of the settings become those of the shape being built.
+  void takeSettings();
   // No tool, no phase, no calibration; the pending shape stays.
   void clearTool();
   // Right click: no tool and no pending shape.

@@ -63,6 +63,10 @@ QColor colorOf(uint32_t c) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+uint32_t colorRefOf(const QColor& color) {
+  return uint32_t(color.red()) | uint32_t(color.green()) << 8 | uint32_t(color.blue()) << 16;
+}
+
 const QFont& OverlayRenderer::labelFont(const LogFont& font) {
   const QByteArray key = font.toBytes();
   auto it = fonts_.find(key);

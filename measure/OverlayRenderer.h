@@ -41,5 +41,7 @@ class OverlayRenderer {
 Qt::PenStyle penStyleOf(int style);
 // A COLORREF (0x00BBGGRR) as a colour.
 QColor colorOf(uint32_t colorRef);
+// A colour as a COLORREF.
+uint32_t colorRefOf(const QColor& color);
 
 }  // namespace lumo

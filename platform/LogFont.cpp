@@ -3,6 +3,7 @@
 #include "LittleEndian.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumo {
 
@@ -45,6 +46,24 @@ QFont toQFont(const LogFont& font) {
   result.setUnderline(font.underline != 0);
   result.setStrikeOut(font.strikeOut != 0);
   return result;
+}
+
+LogFont toLogFont(const QFont& font) {
+  LogFont record;
+  const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72));
+  record.height = -std::max(1, pixels);
+  record.weight = int32_t(font.weight());
+  record.italic = font.italic() ? 1 : 0;
+  record.underline = font.underline() ? 1 : 0;
+  record.strikeOut = font.strikeOut() ? 1 : 0;
+  record.charSet = 1;  // any character set
+  record.outPrecision = 3;
+  record.clipPrecision = 2;
+  record.quality = 1;
+  record.pitchAndFamily = font.fixedPitch() ? 1 : 2;
+  const QString face = font.family().left(LogFont::kFaceNameLength - 1);
+  std::copy(face.utf16(), face.utf16() + face.size(), record.faceName.begin());
+  return record;
 }
 
 }  // namespace lumo

@@ -43,5 +43,8 @@ namespace lumo {
 
 // The font a record describes, for drawing; a zero height takes the toolkit's default size.
 QFont toQFont(const LogFont& font);
+// The record of a font chosen for drawing: its character height in pixels (negative, as a chosen font's
+// height is stored), weight, attributes and face name (cut to the record's 31 units).
+LogFont toLogFont(const QFont& font);
 
 }  // namespace lumo

@@ -5,10 +5,12 @@
 #include "CSkinButton.h"
 #include "CViewerDlg.h"
 #include "Language.h"
+#include "LiveShapes.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
 #include "TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -255,6 +257,33 @@ TEST_F(MainWindowTest, StartupNoticeComesWhenAskedAndItsBoxIsStored) {
   });
   start();
   QTRY_COMPARE(dialog->settings().registry().dword(kLanguageKey, "sys_date").value_or(99), 0u);
+}
+
+TEST_F(MainWindowTest, SettingsCommandChangesThePenUnitAndDecimalsOfTheToolInUse) {
+  start();
+  liveShapes().deleteAll();
+  dialog->onCommand(CMD_LINE);
+  ASSERT_EQ(dialog->measurement().tool(), ShapeKind::Line);
+  test::whenModalAppears([](QWidget* modal) {
+    ASSERT_EQ(modal->objectName(), "244");
+    for (const char* id : {"1156", "1160", "1138", "2"}) {  // inch, 5 decimals, dotted, Cancel
+      auto* button = modal->findChild<QAbstractButton*>(id);
+      QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    }
+  });
+  dialog->onCommand(CMD_PEN_SETTINGS);
+  EXPECT_EQ(dialog->measurement().units().unit, "inch");
+  EXPECT_EQ(liveShapes().snapshot().pen.penStyle, 2);
+
+  dialog->measurement().click({100, 100});
+  dialog->measurement().click({300, 100});
+  dialog->measurement().click({200, 150});
+  const LiveShapeList shapes = liveShapes().shapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0]->penStyle, 2);
+  EXPECT_TRUE(shapes[0]->labels.value(0).contains(QRegularExpression(R"(^L:\d+\.\d{5}inch$)")))
+      << shapes[0]->labels.value(0).toStdString();
+  liveShapes().deleteAll();
 }
 
 }  // namespace
