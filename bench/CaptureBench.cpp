@@ -90,9 +90,10 @@ auto frameMemcpy(size_t bytes) {
   };
 }
 
-// The whole per-frame pipeline with no effects and no shapes: still bookkeeping, frame buffer hand-over and
-// the preview picture.
-void BM_Pipeline(benchmark::State& state) {
+// Frames of the benchmark's size through a pipeline that shows them at their own size, with no effects and
+// no shapes. `fill` writes each frame and returns whether it also filled the preview picture.
+template <typename Fill>
+void measurePipeline(benchmark::State& state, Fill fill) {
   const int w = int(state.range(0)), h = int(state.range(1));
   std::vector<uint8_t> frame(size_t(w) * h * 3, 90);
   lumo::FramePipeline pipeline;
@@ -101,9 +102,15 @@ void BM_Pipeline(benchmark::State& state) {
       state, "x_memcpy",
       [&] {
         frame.resize(size_t(w) * h * 3);  // the storage the frame buffer handed back
-        pipeline.process(frame, w, h, 0);
+        const bool previewFilled = fill(pipeline, frame.data());
+        pipeline.process(frame, w, h, 0, previewFilled);
       },
       frameMemcpy(frame.size()));
+}
+
+// The whole per-frame pipeline: still bookkeeping, frame buffer hand-over and the preview picture.
+void BM_Pipeline(benchmark::State& state) {
+  measurePipeline(state, [](lumo::FramePipeline&, uint8_t*) { return false; });
 }
 
 // A YUYV frame converted and through the pipeline to the preview picture, as the capture thread does it:
@@ -113,18 +120,11 @@ void BM_YuyvThroughPipeline(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
   const bool onePass = state.range(2) != 0;
   const std::vector<uint8_t> yuyv = yuyvPicture(w, h);
-  std::vector<uint8_t> frame(size_t(w) * h * 3);
-  lumo::FramePipeline pipeline;
-  pipeline.setView(QSize(w, h), true, 1, 1);
-  measure(
-      state, "x_memcpy",
-      [&] {
-        frame.resize(size_t(w) * h * 3);  // the storage the frame buffer handed back
-        QImage* preview = onePass ? pipeline.previewTarget(w, h) : nullptr;
-        lumo::convertYuyvToFrame(yuyv.data(), w, h, size_t(w) * 2, frame.data(), preview);
-        pipeline.process(frame, w, h, 0, preview != nullptr);
-      },
-      frameMemcpy(frame.size()));
+  measurePipeline(state, [&](lumo::FramePipeline& pipeline, uint8_t* frame) {
+    QImage* preview = onePass ? pipeline.previewTarget(w, h) : nullptr;
+    lumo::convertYuyvToFrame(yuyv.data(), w, h, size_t(w) * 2, frame, preview);
+    return preview != nullptr;
+  });
 }
 
 }  // namespace
