@@ -3,10 +3,12 @@
 #include "CAboutDlg.h"
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
+#include "CMailSendBar.h"
 #include "CMediaListView.h"
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
+#include "CVideoPlayerDlg.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
@@ -291,7 +293,11 @@ void CViewerDlg::onCommand(int command) {
       break;
     case CMD_EMAIL:
     case CMD_EMAIL_BUTTON:
-      if (!mediaList_->GetSelectedEntry()) showSelectFileMessage();
+      if (const MediaEntry* selected = mediaList_->GetSelectedEntry()) {
+        sendByMail(selected->path);
+      } else {
+        showSelectFileMessage();
+      }
       break;
     case CMD_ABOUT:
       showAbout();
@@ -352,6 +358,11 @@ void CViewerDlg::switchLanguage(int primary, int sub) {
   settings_.values.subLanIdd = uint32_t(sub);
   settings_.write(Setting::LanId);
   settings_.write(Setting::SubLanIdd);
+}
+
+void CViewerDlg::sendByMail(const QString& path) {
+  CMailSendBar bar(path, paths_.mailFolder(), this);
+  bar.exec();
 }
 
 void CViewerDlg::showAbout() {
@@ -437,12 +448,8 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
     handleLibraryMouse(watched, static_cast<QMouseEvent*>(event));
+  if (tooltips_.relayPointerOf(*event)) return false;
   switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-      tooltips_.relay(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-      return false;
     case QEvent::KeyPress:
       return handleKey(static_cast<QKeyEvent*>(event));
     case QEvent::ShortcutOverride: {
@@ -487,6 +494,11 @@ void CViewerDlg::customEvent(QEvent* event) {
     case WM_FRAME_READY:
       onFrameReady(*static_cast<FrameReadyEvent*>(event));
       break;
+    case WM_OPEN_VIDEO: {
+      CVideoPlayerDlg player(openPath_, this);
+      player.exec();
+      break;
+    }
     default:
       QMainWindow::customEvent(event);
   }

@@ -68,6 +68,9 @@ class CViewerDlg : public QMainWindow {
   // Runs a command by its id, as a menu item, tool button or key does.
   void onCommand(int command);
 
+  // Hands the file to the user's mail program through the mail bar.
+  void sendByMail(const QString& path);
+
   const AppPaths& paths() const { return paths_; }
   SettingsStore& settings() { return settings_; }
   CCaptureGraph* preview() const { return preview_; }

@@ -20,6 +20,8 @@ struct AppPaths {
   QString capConfigFile() const { return userFolder + "/CapConfig.dat"; }
   QString annotationFontFile() const { return userFolder + "/logfont.ini"; }
   QString measureFontFile() const { return userFolder + "/Measurefont.ini"; }
+  // Only the program writes here, so its JPEG files may all be deleted before the next mail copy.
+  QString mailFolder() const { return userFolder; }
 
   QString storeFolder() const { return documentsFolder + "/Qorvel files"; }
   QString videoFolder() const { return storeFolder() + "/Video"; }

@@ -1,5 +1,6 @@
 #include "SkinTooltips.h"
 
+#include <QMouseEvent>
 #include <QToolTip>
 
 namespace lumo {
@@ -36,6 +37,18 @@ bool SkinTooltips::relay(QPoint globalPos) const {
     }
   }
   return false;
+}
+
+bool SkinTooltips::relayPointerOf(const QEvent& event) const {
+  switch (event.type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      relay(static_cast<const QMouseEvent&>(event).globalPosition().toPoint());
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace lumo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -32,6 +33,8 @@ class SkinTooltips {
 
   // Shows or hides the tip for a pointer position; true when a tip is shown.
   bool relay(QPoint globalPos) const;
+  // Relays the pointer of a mouse move, press or release; false for every other event.
+  bool relayPointerOf(const QEvent& event) const;
 
   const std::vector<Record>& records() const { return records_; }
 

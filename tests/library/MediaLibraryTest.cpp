@@ -255,6 +255,7 @@ TEST_F(MediaLibraryTest, DoubleClickAndOpenPostTheMessageOfTheFileKind) {
   EXPECT_EQ(dialog->openPath(), picture("Still_0000.bmp"));
 
   list().AddPicture(picture("photo.jpg"));  // a JPEG opens in the player
+  test::whenModalAppears([](QWidget* player) { player->close(); });
   dialog->onCommand(CMD_OPEN);
   QCoreApplication::processEvents();
   EXPECT_EQ(opened.seen, QList<int>({WM_OPEN_PICTURE, WM_OPEN_VIDEO}));
@@ -264,7 +265,7 @@ TEST_F(MediaLibraryTest, DoubleClickAndOpenPostTheMessageOfTheFileKind) {
 TEST_F(MediaLibraryTest, EveryCommandWithoutSelectionAsksForOne) {
   addPictures(1);
   start();
-  for (int command : {CMD_OPEN, CMD_SAVE_AS, CMD_SAVE_AS_BUTTON, CMD_DELETE, CMD_DELETE_ALL}) {
+  for (int command : {CMD_OPEN, CMD_SAVE_AS, CMD_SAVE_AS_BUTTON, CMD_DELETE, CMD_DELETE_ALL, CMD_EMAIL}) {
     messages.clear();
     dialog->onCommand(command);
     EXPECT_EQ(messages, QStringList{"Please select an image or video"}) << command;

@@ -2,10 +2,13 @@
 //   lumo_screenshot <output folder> [language command, e.g. 1178 for German | "measure" | "library"]
 // "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on;
 // "library" starts with fourteen stills in the picture folder and selects one.
+//   lumo_screenshot <output folder> player <video file>
+// opens the video player on the file, steps forward two seconds and renders it.
 // Settings and documents go to a scratch folder; the program files are the build's own.
 #include "CCaptureGraph.h"
 #include "CMediaListView.h"
 #include "CSkinButton.h"
+#include "CVideoPlayerDlg.h"
 #include "CViewerDlg.h"
 #include "CxImage.h"
 #include "EmulatedMicroscope.h"
@@ -45,6 +48,14 @@ int main(int argc, char** argv) {
   dialog.settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);
   dialog.initDialog();
   dialog.show();
+  if (argc > 3 && QString(argv[2]) == "player") {
+    lumo::CVideoPlayerDlg player(QString::fromLocal8Bit(argv[3]), &dialog);
+    player.show();
+    QTest::mouseClick(player.findChild<QAbstractButton*>("1124"), Qt::LeftButton);
+    QTest::qWait(1500);  // the picture of the new position is decoded
+    player.grab().save(out + "/video-player.png");
+    return 0;
+  }
   if (argc > 2 && QString(argv[2]) == "measure") {
     QTest::mouseClick(dialog.button(1120), Qt::LeftButton);
     for (QPoint p : {QPoint(64, 260), QPoint(576, 260), QPoint(280, 280)}) {
