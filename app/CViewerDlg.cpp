@@ -8,7 +8,9 @@
 #include "CNumbers.h"
 #include "CPromptDlg.h"
 #include "CSkinButton.h"
+#include "CTimeLapseDlg.h"
 #include "CVideoPlayerDlg.h"
+#include "CVideoSettingDlg.h"
 #include "DeviceDirectory.h"
 #include "FontFiles.h"
 #include "Frame.h"
@@ -27,6 +29,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,6 +55,7 @@ class SkinSurface : public QWidget {
     const bool videos = dialog_->mediaList_ && dialog_->mediaList_->listMode() == ListMode::Videos;
     painter.drawPixmap(CViewerDlg::kListTabPosition, bitmapResource(videos ? 146 : 147));
     dialog_->drawStatus(painter);
+    dialog_->drawRecordingClock(painter);
   }
   void resizeEvent(QResizeEvent*) override {
     if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
@@ -100,6 +104,8 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
 
 CViewerDlg::~CViewerDlg() {
   qApp->removeEventFilter(this);
+  videoRecorder().setFailureHandler({});
+  if (recording_) videoRecorder().closeRecording();
   // Nothing may reach this window once it goes: no device events, no frames from the capture thread.
   if (devices_.directory) devices_.directory->setChangeHandler({});
   if (preview_) preview_->release();
@@ -138,6 +144,16 @@ void CViewerDlg::initDialog() {
   preview_->setDevices(devices_.directory, devices_.access);
   preview_->setCapConfigPath(paths_.capConfigFile());
   preview_->pipeline().setStillTarget(this);
+  // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
+  preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  videoRecorder().setFailureHandler([this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (recording_) endRecordingWithSound();
+        },
+        Qt::QueuedConnection);
+  });
   auto renderer = std::make_shared<OverlayRenderer>();  // used by the capture thread alone
   preview_->pipeline().setOverlay([renderer](QPainter& painter, double sx, double sy) {
     renderer->drawPreview(painter, QSize(painter.device()->width(), painter.device()->height()), sx, sy);
@@ -180,6 +196,7 @@ void CViewerDlg::buildLayout() {
   mediaList_ = new CMediaListView(paths_.pictureFolder(), paths_.videoFolder(), client_);
   fileCommands_ = std::make_unique<MediaFileCommands>(*mediaList_, this, paths_.pictureFolder(),
                                                       paths_.videoFolder(), messageCaption_);
+  connect(this, &CViewerDlg::videoRecorded, mediaList_, &CMediaListView::AddVideo);
 
   createToolButtons();
   calibrationField_ = new QLineEdit(client_);
@@ -200,8 +217,8 @@ void CViewerDlg::buildLayout() {
   connect(magnificationField_, &QLineEdit::textChanged, this, &CViewerDlg::onMagnificationChanged);
 
   readTooltipTexts();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the skin does not stretch
   adjustSize();
-  setFixedSize(size());  // the skin does not stretch
   if (const QScreen* screen = QApplication::primaryScreen()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->geometry().center());
@@ -272,11 +289,19 @@ void CViewerDlg::onCommand(int command) {
         refuseOutsidePreview("BrowseToCamera");
       }
       break;
+    case CMD_TAKE_VIDEO:
+      onVideoCommand();
+      break;
     case CMD_PREVIEW:
       togglePreview();
       break;
     case CMD_TIME_LAPSE:
-      if (!isPreviewState()) refuseOutsidePreview("BrowseToTimer");
+      if (isPreviewState()) {
+        CTimeLapseDlg timeLapse(systemClock(), this);
+        timeLapse.exec();
+      } else {
+        refuseOutsidePreview("BrowseToTimer");
+      }
       break;
     case CMD_OPEN:
       fileCommands_->Open(openPath_);
@@ -336,12 +361,14 @@ void CViewerDlg::onCommand(int command) {
       break;
     case CMD_RESOLUTION_640:
     case CMD_RESOLUTION_720:
-      preview_->setResolution(command == CMD_RESOLUTION_640 ? 640 : 720, 480);
-      client_->update(kStatusRect);
-      client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
+      changeResolution(command == CMD_RESOLUTION_640 ? 640 : 720, 480);
+      break;
+    case CMD_VIDEO_SETTINGS:
+      showVideoSettings();
       break;
     default:
       if (isMeasureTool(command)) onMeasureTool(command);
+      if (command >= CMD_MIRROR_HORIZONTAL && command <= CMD_CHANNEL_BLUE) onEffectButton(command);
       break;
   }
 }
@@ -410,8 +437,11 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
       onCommand(CMD_TAKE_PICTURE);
       return true;
     case Qt::Key_F3:
+      startQuickRecording();
+      return true;
     case Qt::Key_F4:
-      return true;  // recording starts and stops through the recorder
+      stopRecording();
+      return true;
     case Qt::Key_F11:
       onCommand(CMD_RESOLUTION_640);
       return true;
@@ -473,6 +503,10 @@ void CViewerDlg::timerEvent(QTimerEvent* event) {
         stillRequest().request(true);
       }
       break;
+    case TIMER_RECORD_LIMIT:
+    case TIMER_RECORD_CLOCK:
+      onRecordingTimer(timers_.idOf(event->timerId()));
+      break;
     case TIMER_STARTUP:
       timers_.kill(TIMER_STARTUP);
       settings_.read(Setting::SysDate);
@@ -490,6 +524,9 @@ void CViewerDlg::customEvent(QEvent* event) {
       break;
     case WM_CALIBRATION_CHANGED:
       onCalibrationChanged();
+      break;
+    case WM_OPEN_PICTURE:
+      openPicture();
       break;
     case WM_FRAME_READY:
       onFrameReady(*static_cast<FrameReadyEvent*>(event));
@@ -533,6 +570,8 @@ void CViewerDlg::enterFullScreen() {
   preview_->setView(false, scaleX_, scaleY_);
   preview_->setRestoreHint(restoreHint_, true);
   // Cover the screen ourselves: without a window manager nobody acts on the full-screen state.
+  client_->setMinimumSize(0, 0);
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setGeometry(screen->geometry());
@@ -545,8 +584,9 @@ void CViewerDlg::leaveFullScreen() {
   fullScreen_ = false;
   showNormal();
   setWindowTitle(savedTitle_);
+  client_->setMinimumSize(bitmapResource(140).size());
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
   setGeometry(savedGeometry_);
-  setFixedSize(savedGeometry_.size());
   preview_->setGeometry(kPreviewRect);
   preview_->setRestoreHint(restoreHint_, false);
   for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);
@@ -568,6 +608,9 @@ void CViewerDlg::leaveFullScreen() {
 void CViewerDlg::closeEvent(QCloseEvent* event) {
   timers_.kill(TIMER_RECONNECT);
   timers_.kill(TIMER_BUTTON_POLL);
+  timers_.kill(TIMER_RECORD_LIMIT);
+  timers_.kill(TIMER_RECORD_CLOCK);
+  if (recording_) finishRecording();
   if (devices_.directory) devices_.directory->setChangeHandler({});
   preview_->release();
   qApp->removeEventFilter(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppPaths.h"
+#include "CVideoRecorder.h"
 #include "Calibration.h"
 #include "LiveMeasurement.h"
 #include "LogFont.h"
@@ -53,6 +54,7 @@ class CViewerDlg : public QMainWindow {
   static constexpr QRect kPreviewRect{204, 52, 640, 480};
   static constexpr QPoint kStatusPosition{219, 537};
   static constexpr QRect kStatusRect{260, 515, 75, 12};
+  static constexpr QPoint kRecordClockPosition{663, 537};
   // The skin's top strip with the button panels: where the window menu opens on a right click.
   static constexpr QRect kTitleStrip{0, 0, 866, 43};
   static constexpr QRect kMagnificationFieldRect{720, 4, 72, 17};
@@ -90,6 +92,10 @@ class CViewerDlg : public QMainWindow {
   const LogFont& measureFont() const { return measureFont_; }
   LiveMeasurement& measurement() { return measurement_; }
   const QString& lastStillPath() const { return lastStillPath_; }
+  bool isRecording() const { return recording_; }
+  // The file the last recording closed, with its frame counts.
+  const CVideoRecorder::Closed& lastRecording() const { return lastRecording_; }
+  int recordingSeconds() const { return recordSeconds_; }
   CMediaListView* mediaList() const { return mediaList_; }
   // The file that the last Open or double click asked to open (WM_OPEN_PICTURE / WM_OPEN_VIDEO).
   const QString& openPath() const { return openPath_; }
@@ -101,6 +107,10 @@ class CViewerDlg : public QMainWindow {
 
   // The system menu's items: minimise, full screen, close and, when `aboutText` is not empty, About.
   static void buildSystemMenu(QMenu& menu, const QString& aboutText);
+
+ signals:
+  // A recording was closed: its file is complete and belongs in the video list.
+  void videoRecorded(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +135,10 @@ class CViewerDlg : public QMainWindow {
   void closeSnapshotButton();
   void togglePreview();
   void onFrameReady(const FrameReadyEvent& ready);
+  void onEffectButton(int id);
+  void showVideoSettings();
+  void changeResolution(int width, int height);
+  void selectCamera(int slot);
   void setCameraButtonsEnabled(bool enabled);
   void switchLanguage(int primary, int sub);
   void showAbout();
@@ -144,6 +158,8 @@ class CViewerDlg : public QMainWindow {
   void runCalibration();
   void showShapeMenu();
   void runPenSettings();
+  // Opens the file of the last Open or double click in the photo measure dialog.
+  void openPicture();
   void toggleGuide(int command);
   bool handlePreviewMouse(QMouseEvent* event);
   std::optional<QPoint> previewPoint(QPointF local) const;
@@ -155,6 +171,16 @@ class CViewerDlg : public QMainWindow {
   void switchList(ListMode mode);
   void showSelectFileMessage();
   void drawStatus(QPainter& painter) const;
+  // Recording: the Video command, F3 and F4, the seconds display and the recorder's failures.
+  void onVideoCommand();
+  void startQuickRecording();
+  void stopRecording();
+  bool startRecording();
+  void finishRecording();
+  void endRecordingWithSound();
+  void reportRecording(const CVideoRecorder::Closed& closed);
+  void onRecordingTimer(int id);
+  void drawRecordingClock(QPainter& painter) const;
   QString messageCaption() const { return messageCaption_; }
 
   AppPaths paths_;
@@ -175,6 +201,9 @@ class CViewerDlg : public QMainWindow {
   bool fullScreen_ = false;
   bool cameraConnected_ = false;
   bool recording_ = false;
+  int recordSeconds_ = 0;
+  int recordLimit_ = 0;
+  CVideoRecorder::Closed lastRecording_;
   bool recheckRunning_ = false;
   bool recheckRequested_ = false;
   CameraDevices devices_;

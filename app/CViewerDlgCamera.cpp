@@ -1,11 +1,14 @@
-// The main window's camera: starting it after device events and stills taken from its frames.
+// The main window's camera: starting it after device events, stills taken from its frames and the live
+// effects.
 #include "CViewerDlg.h"
 
 #include "CBDA2800.h"
 #include "CCaptureGraph.h"
 #include "CMediaListView.h"
 #include "CSkinButton.h"
+#include "CVideoSettingDlg.h"
 #include "DeviceDirectory.h"
+#include "EffectState.h"
 #include "Frame.h"
 #include "FramePipeline.h"
 #include "Guides.h"
@@ -13,8 +16,10 @@
 #include "LiveShapes.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "SoundPlayer.h"
 #include "StillPicture.h"
+#include "WindowMessages.h"
 
 #include <QLineEdit>
 
@@ -24,11 +29,20 @@ void CViewerDlg::recheck() {
   if (recheckRunning_) return;  // a nested re-check would interleave with this one
   recheckRunning_ = true;
   timers_.kill(TIMER_RECONNECT);
+  // The open video settings dialog rebuilds itself once this re-check is over.
+  if (CVideoSettingDlg* settings = CVideoSettingDlg::openDialog()) postMessage(settings, WM_DEVICES_CHANGED);
   closeSnapshotButton();
   preview_->release();
   const bool started =
       preview_->enumerate() && preview_->build() && preview_->startStreams() && preview_->run();
-  if (!started) preview_->release();
+  if (!started) {
+    preview_->release();
+    // A still asked for as the camera went must not be taken from whatever the next device shows.
+    stillRequest().clear();
+  }
+  // A recording goes on through a re-check that finds the camera again; without it the file is closed,
+  // keeping every frame the camera delivered.
+  if (recording_ && !started) endRecordingWithSound();
   onCameraStarted(started);
   recheckRunning_ = false;
 }
@@ -55,7 +69,7 @@ void CViewerDlg::onCameraStarted(bool started) {
   cameraConnected_ = started;
   setCameraButtonsEnabled(started);
   if (started) {
-    button(CMD_PREVIEW)->SetOn();
+    if (!recording_) button(CMD_PREVIEW)->SetOn();  // while recording the Video button shows the state
     preview_->setNoCameraText({});
     openSnapshotButton();
   } else {
@@ -88,10 +102,39 @@ void CViewerDlg::togglePreview() {
     previewButton->SetOff();
     preview_->stop();
   } else {
+    if (recording_) finishRecording();
     previewButton->SetOn();
     preview_->run();
   }
   if (!fullScreen_) tooltips_.registerAll();
+}
+
+void CViewerDlg::showVideoSettings() {
+  CVideoSettingDlg dialog(
+      {preview_, [this] { return snapshotButton_ != nullptr; }, [this](int slot) { selectCamera(slot); },
+       [this](int width, int height) { changeResolution(width, height); }},
+      this);
+  dialog.exec();
+}
+
+void CViewerDlg::selectCamera(int slot) {
+  closeSnapshotButton();
+  preview_->select(slot);
+  if (preview_->isRunning()) openSnapshotButton();
+}
+
+void CViewerDlg::changeResolution(int width, int height) {
+  preview_->setResolution(width, height);
+  client_->update(kStatusRect);
+  client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
+}
+
+void CViewerDlg::onEffectButton(int id) {
+  unlatchAll();
+  effectState().press(id);
+  for (int effect = CMD_MIRROR_HORIZONTAL; effect <= CMD_CHANNEL_BLUE; ++effect) {
+    if (effectState().isOn(effect)) button(effect)->SetOn();
+  }
 }
 
 void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {

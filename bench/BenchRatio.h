@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace lumo::bench {
 
@@ -12,21 +15,43 @@ inline double seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
-// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
-template <typename Op, typename Baseline>
-void measure(benchmark::State& state, const char* counter, Op op, Baseline baseline) {
-  double opTime = 0, baseTime = 0;
+// A baseline the benchmarked operation is compared with, and the counter its ratio goes to.
+struct Baseline {
+  std::string counter;
+  std::function<void()> run;
+};
+
+// Runs `op` and each baseline alternately in the same loop, `prepare` untimed before each of them; the
+// benchmark's time is the op's, and each counter the op's total time over its baseline's. Returns the op's
+// mean time per run in seconds.
+template <typename Op>
+double measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
+                     const std::function<void()>& prepare = {}) {
+  double opTime = 0;
+  std::vector<double> baseTimes(baselines.size());
   for (auto _ : state) {
+    if (prepare) prepare();
     const auto t0 = Clock::now();
     op();
     const auto t1 = Clock::now();
-    baseline();
-    const auto t2 = Clock::now();
     opTime += seconds(t0, t1);
-    baseTime += seconds(t1, t2);
     state.SetIterationTime(seconds(t0, t1));
+    for (size_t i = 0; i < baselines.size(); ++i) {
+      if (prepare) prepare();
+      const auto b0 = Clock::now();
+      baselines[i].run();
+      baseTimes[i] += seconds(b0, Clock::now());
+    }
   }
-  state.counters[counter] = opTime / baseTime;
+  for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].counter] = opTime / baseTimes[i];
+  return state.iterations() ? opTime / double(state.iterations()) : 0;
+}
+
+// Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
+// Returns the op's mean time per run in seconds.
+template <typename Op, typename BaselineOp>
+double measure(benchmark::State& state, const char* counter, Op op, BaselineOp baseline) {
+  return measureRatios(state, op, {{counter, baseline}});
 }
 
 }  // namespace lumo::bench

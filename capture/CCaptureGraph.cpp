@@ -4,6 +4,7 @@
 #include "CaptureThread.h"
 #include "DeviceAccess.h"
 #include "DeviceDirectory.h"
+#include "FrameConverter.h"
 
 #include <QPainter>
 
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int64_t kFrameTime30 = 333333;  // 100-ns units
 constexpr int kBufferCount = 4;
-constexpr int kMaxSide = 8192;
-
-bool convertible(uint32_t pixelFormat) {
-  return pixelFormat == V4L2_PIX_FMT_YUYV || pixelFormat == V4L2_PIX_FMT_MJPEG;
-}
-
 uint32_t bytesPerPixel(uint32_t pixelFormat) {
   return pixelFormat == V4L2_PIX_FMT_YUYV ? 2 : 3;
 }
@@ -107,11 +102,15 @@ bool CCaptureGraph::build() {
 
 bool CCaptureGraph::applyFormat(const VideoInfoHeader& wanted) {
   const int w = wanted.bmi.width, h = std::abs(wanted.bmi.height);
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || !convertible(wanted.bmi.compression)) return false;
+  if (!isCapturableFormat(wanted.bmi.compression, w, h)) return false;
   const std::optional<CaptureFormat> actual = stream_.setFormat(wanted.bmi.compression, w, h);
   // A device that cannot deliver this format answers with another one: that counts as refused.
   if (!actual || actual->width != w || actual->height != h || actual->pixelFormat != wanted.bmi.compression) {
     return false;
+  }
+  if (actual->pixelFormat == V4L2_PIX_FMT_YUYV && actual->bytesPerLine != 0 &&
+      actual->bytesPerLine < uint32_t(w) * 2) {
+    return false;  // rows shorter than their pixels
   }
   format_ = *actual;
   header_ = wanted;
@@ -227,9 +226,10 @@ QFont CCaptureGraph::statusFont() {
 
 void CCaptureGraph::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const std::shared_ptr<const QImage> picture = pipeline_.latest();
+  const auto [picture, sampleTime] = pipeline_.latestPresented();
   if (picture && picture->size() == size()) {
     painter.drawImage(0, 0, *picture);
+    if (paintObserver_) paintObserver_(sampleTime);
   } else {
     painter.fillRect(rect(), Qt::black);
   }

@@ -4,9 +4,11 @@
 #include "FramePipeline.h"
 #include "MediaFormat.h"
 #include "V4l2Stream.h"
+#include "VideoProcAmp.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace lumo {
@@ -51,6 +53,8 @@ class CCaptureGraph : public QWidget {
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }
   const CaptureFormat& captureFormat() const { return format_; }
+  // The picture properties and TV standard of the open camera (none while no camera is open).
+  VideoProcAmp videoProcAmp() const { return VideoProcAmp(stream_.device()); }
 
   void setNoCameraText(const QString& text);
   const QString& noCameraText() const { return noCameraText_; }
@@ -59,6 +63,10 @@ class CCaptureGraph : public QWidget {
   void setView(bool windowed, double scaleX, double scaleY);
   // The font the main window draws its status texts with.
   static QFont statusFont();
+  // Told the driver's fill time of every picture painted, for measuring how old the shown picture is.
+  void setPaintObserver(std::function<void(double sampleTime)> observer) {
+    paintObserver_ = std::move(observer);
+  }
 
  signals:
   // The streaming device went away.
@@ -87,6 +95,7 @@ class CCaptureGraph : public QWidget {
   double scaleX_ = 1.0;
   double scaleY_ = 1.0;
   std::atomic<bool> updatePending_{false};
+  std::function<void(double sampleTime)> paintObserver_;
   QString noCameraText_;
   QString restoreHint_;
   bool restoreHintShown_ = false;

@@ -41,7 +41,7 @@ bool CaptureThread::convert(const V4l2Stream::Filled& filled) {
       const size_t stride = format_.bytesPerLine ? format_.bytesPerLine : size_t(w) * 2;
       if (filled.bytes < stride * size_t(h - 1) + size_t(w) * 2) return false;  // a short frame is dropped
       QImage* preview = pipeline_.previewTarget(w, h);
-      convertYuyvToFrame(filled.data, w, h, stride, frame_.data(), preview);
+      if (!convertYuyvToFrame(filled.data, w, h, stride, frame_.data(), preview)) return false;
       previewFilled_ = preview != nullptr;
       return true;
     }

@@ -58,6 +58,11 @@ struct StillRequest {
     if (copyFrame) copyThisFrame = 1;
     ++pending;
   }
+  // Forgets every request: they were meant for a stream that is gone.
+  void clear() {
+    pending = 0;
+    copyThisFrame = 0;
+  }
   // Takes one request; false when none is pending.
   bool take() {
     int count = pending.load();

@@ -2,6 +2,7 @@
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
+#include <linux/videodev2.h>
 #include <turbojpeg.h>
 
 #include <QImage>
@@ -17,8 +18,14 @@ constexpr int kStripRows = 16;
 
 }  // namespace
 
-void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame,
+bool isCapturableFormat(uint32_t pixelFormat, int width, int height) {
+  return (pixelFormat == V4L2_PIX_FMT_YUYV || pixelFormat == V4L2_PIX_FMT_MJPEG) && width > 0 && height > 0 &&
+         width <= kMaxFrameSide && height <= kMaxFrameSide && width % 4 == 0;
+}
+
+bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame,
                         QImage* preview) {
+  if (width <= 0 || height <= 0 || width % 2 != 0 || stride < size_t(width) * 2) return false;
   // The 32-bit rows are either the preview's own or a strip that stays in the cache; each strip of them is
   // read back into the frame while still hot.
   thread_local std::vector<uint8_t> strip;
@@ -33,6 +40,7 @@ void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t strid
     libyuv::ARGBToRGB24(argb, int(argbStride), frame + size_t(height - top - rows) * rowBytes, int(rowBytes),
                         width, -rows);
   }
+  return true;
 }
 
 MjpegDecoder::MjpegDecoder() : handle_(tjInitDecompress()) {}

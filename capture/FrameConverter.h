@@ -10,9 +10,18 @@ namespace lumo {
 
 // Camera pixel formats to the frame format (blue-green-red, bottom-up rows).
 
+// The largest frame side the program captures.
+constexpr int kMaxFrameSide = 8192;
+
+// True for the camera formats the program captures in: YUYV or MJPEG, sides up to kMaxFrameSide and a
+// width that is a multiple of four, so that YUYV pixel pairs are whole and every frame row (three bytes a
+// pixel) ends on a four-byte boundary as picture and video rows must. Other formats are refused.
+bool isCapturableFormat(uint32_t pixelFormat, int width, int height);
+
 // Packed 4:2:2 luma/chroma (Y0 U Y1 V), BT.601 video range; `stride` is the source row length in bytes.
+// Pixels come in pairs: an odd width is refused (false), as the pair would reach past the row.
 // With `preview`, a top-down RGB32 picture of the frame's size, the picture is filled in the same pass.
-void convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame,
+bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame,
                         QImage* preview = nullptr);
 
 // Motion-JPEG frames, decoded straight into the bottom-up frame by libjpeg-turbo.

@@ -18,11 +18,6 @@ FrameReadyEvent::FrameReadyEvent(int copy, const FrameView& frame)
 
 FramePipeline::FramePipeline() = default;
 
-void FramePipeline::setEffects(Effects effects) {
-  std::lock_guard lock(hooksMutex_);
-  effects_ = std::move(effects);
-}
-
 void FramePipeline::setRecorder(Recorder recorder) {
   std::lock_guard lock(hooksMutex_);
   recorder_ = std::move(recorder);
@@ -87,7 +82,7 @@ QImage& FramePipeline::backPicture(QSize size) {
 QImage* FramePipeline::previewTarget(int width, int height) {
   {
     std::lock_guard lock(hooksMutex_);
-    if (effects_ || !atOwnSize({width, height}, view_)) return nullptr;
+    if (effectState().settings().changePixels() || !atOwnSize({width, height}, view_)) return nullptr;
   }
   return &backPicture({width, height});
 }
@@ -95,7 +90,6 @@ QImage* FramePipeline::previewTarget(int width, int height) {
 void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, double sampleTime,
                             bool previewFilled) {
   // The hooks are copied so that no lock is held while they run.
-  Effects effects;
   Recorder recorder;
   Overlay overlay;
   QObject* stillTarget;
@@ -103,14 +97,14 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
   View preview;
   {
     std::lock_guard lock(hooksMutex_);
-    effects = effects_;
     recorder = recorder_;
     overlay = overlay_;
     stillTarget = stillTarget_;
     presented = presented_;
     preview = view_;
   }
-  if (effects) effects(frame.data(), width, height);
+  const EffectSettings effects = effectState().settings();
+  effects_.applyEffects(frame.data(), width, height, effects);
   const FrameView view{frame.data(), width, height};
 
   // Each request is served by one frame, and each frame serves at most one request: ten quick requests
@@ -122,7 +116,7 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
   if (recorder) recorder(view);
 
   // The picture filled by the converter keeps its size while the view shows the frame at its own size.
-  const bool filled = previewFilled && !effects && atOwnSize({width, height}, preview);
+  const bool filled = previewFilled && !effects.changePixels() && atOwnSize({width, height}, preview);
   QImage& picture = backPicture(preview.client);
   if (!filled) {
     const QSize destination = destinationSize({width, height}, preview.client, preview.windowed);
@@ -139,6 +133,7 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
   {
     std::lock_guard lock(pictureMutex_);
     std::swap(latest_, back_);
+    latestSampleTime_ = sampleTime;
   }
   if (presented) presented();
 }
@@ -146,6 +141,11 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
 std::shared_ptr<const QImage> FramePipeline::latest() const {
   std::lock_guard lock(pictureMutex_);
   return latest_;
+}
+
+FramePipeline::Presented FramePipeline::latestPresented() const {
+  std::lock_guard lock(pictureMutex_);
+  return {latest_, latestSampleTime_};
 }
 
 void FramePipeline::clearPicture() {

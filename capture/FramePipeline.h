@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EffectProcessor.h"
 #include "Frame.h"
 
 #include <QEvent>
@@ -26,19 +27,17 @@ class FrameReadyEvent : public QEvent {
   const BitmapInfoHeader header;
 };
 
-// What happens to every frame on the capture thread: effects in place, the still request, the frame
+// What happens to every frame on the capture thread: the live effects in place, the still request, the frame
 // buffer, the recorder, and the preview picture with the measurement overlay, published for the
 // user-interface thread to show. The capture thread never waits for the user-interface thread.
 class FramePipeline {
  public:
-  using Effects = std::function<void(uint8_t* frame, int width, int height)>;
   using Recorder = std::function<void(const FrameView& frame)>;
   using Overlay = std::function<void(QPainter& painter, double scaleX, double scaleY)>;
 
   FramePipeline();
 
   // Hooks of other subsystems; each may be changed at any time.
-  void setEffects(Effects effects);
   void setRecorder(Recorder recorder);
   void setOverlay(Overlay overlay);
   // Receives FrameReadyEvent.
@@ -52,14 +51,21 @@ class FramePipeline {
   // Capture thread, before a frame is converted: the picture a converter may fill with the preview in the
   // same pass, when the preview shows the frame at its own size and no effect changes it; else null.
   QImage* previewTarget(int width, int height);
-  // Capture thread: one frame in the frame format, changed in place by the effects, then handed to the
-  // frame buffer in exchange for the buffer's previous storage (see FrameBuffer::exchange). `previewFilled`
-  // says the converter filled the picture of previewTarget(); it is used unless the view or effects changed.
+  // Capture thread: one frame in the frame format, changed in place by the effects of effectState(), then
+  // handed to the frame buffer in exchange for the buffer's previous storage (see FrameBuffer::exchange).
+  // `previewFilled` says the converter filled the picture of previewTarget(); it is used unless the view
+  // or the effects changed.
   void process(std::vector<uint8_t>& frame, int width, int height, double sampleTime,
                bool previewFilled = false);
 
   // The newest finished preview picture; null before the first frame.
   std::shared_ptr<const QImage> latest() const;
+  // The same picture with the time the driver filled its frame (seconds on the monotonic clock).
+  struct Presented {
+    std::shared_ptr<const QImage> picture;
+    double sampleTime = 0;
+  };
+  Presented latestPresented() const;
   void clearPicture();
 
   // The stretch destination of a frame: the client size, except a 720 x 480 frame in windowed mode that
@@ -81,15 +87,16 @@ class FramePipeline {
   QImage& backPicture(QSize size);
 
   mutable std::mutex hooksMutex_;
-  Effects effects_;
   Recorder recorder_;
   Overlay overlay_;
   QObject* stillTarget_ = nullptr;
   std::function<void()> presented_;
   View view_;
+  EffectProcessor effects_;  // used by the capture thread alone
 
   mutable std::mutex pictureMutex_;
   std::shared_ptr<QImage> latest_;
+  double latestSampleTime_ = 0;
   std::shared_ptr<QImage> back_;
 };
 

@@ -61,6 +61,7 @@ void V4l2Stream::setStandard(uint64_t standard) {
 
 bool V4l2Stream::allocate(int count) {
   freeBuffers();
+  buffersReturned_ = false;
   v4l2_requestbuffers request{};
   request.count = uint32_t(count);
   request.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
@@ -81,6 +82,11 @@ bool V4l2Stream::allocate(int count) {
 }
 
 bool V4l2Stream::start() {
+  // Stopping handed every buffer back: they go to the driver again before the stream restarts.
+  if (buffersReturned_) {
+    for (size_t i = 0; i < buffers_.size(); ++i) requeue(int(i));
+    buffersReturned_ = false;
+  }
   int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   streaming_ = handle_.ioctl(VIDIOC_STREAMON, &type) == 0;
   return streaming_;
@@ -91,6 +97,7 @@ void V4l2Stream::stopStreaming() {
   int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   handle_.ioctl(VIDIOC_STREAMOFF, &type);
   streaming_ = false;
+  buffersReturned_ = true;
 }
 
 void V4l2Stream::freeBuffers() {

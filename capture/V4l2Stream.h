@@ -32,6 +32,7 @@ class V4l2Stream {
 
   bool open(DeviceAccess& access, const QString& devNode);
   bool isOpen() const { return handle_.isOpen(); }
+  const DeviceHandle& device() const { return handle_; }
   void close();
 
   // Asks for a format; the device answers with what it will deliver, which may differ.
@@ -60,6 +61,7 @@ class V4l2Stream {
   DeviceHandle handle_;
   std::vector<MappedBuffer> buffers_;
   bool streaming_ = false;
+  bool buffersReturned_ = false;  // by a stop: every buffer is out of the driver
 };
 
 }  // namespace lumo

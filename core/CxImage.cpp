@@ -55,12 +55,13 @@ QByteArray encodeBmp24(const QImage& image) {
   QByteArray bytes = out.bytes();
   bytes.reserve(bytes.size() + qsizetype(pixelBytes));
   QByteArray row(rowBytes, '\0');
+  char* pixels = row.data();
   for (int y = h - 1; y >= 0; --y) {
     const auto* in = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
     for (int x = 0; x < w; ++x) {
-      row[x * 3] = char(in[x] & 0xFF);
-      row[x * 3 + 1] = char((in[x] >> 8) & 0xFF);
-      row[x * 3 + 2] = char((in[x] >> 16) & 0xFF);
+      pixels[x * 3] = char(in[x] & 0xFF);
+      pixels[x * 3 + 1] = char((in[x] >> 8) & 0xFF);
+      pixels[x * 3 + 2] = char((in[x] >> 16) & 0xFF);
     }
     bytes += row;
   }

@@ -13,7 +13,9 @@ const QString kKey = QStringLiteral("LOGFONT");
 std::optional<LogFont> readFontFile(const QString& path) {
   const std::optional<QByteArray> bytes = readProfileStruct(path, kSection, kKey, LogFont::kSize);
   if (!bytes) return std::nullopt;
-  return LogFont::fromBytes(*bytes);
+  const std::optional<LogFont> font = LogFont::fromBytes(*bytes);
+  if (!font) return std::nullopt;
+  return font->clamped();
 }
 
 bool writeFontFile(const QString& path, const LogFont& font) {

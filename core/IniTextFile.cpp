@@ -1,97 +1,135 @@
 #include "IniTextFile.h"
 
+#include "FileStamp.h"
+
 #include <QFile>
 #include <QSaveFile>
+
+#include <mutex>
+#include <optional>
 
 namespace lumo {
 namespace {
 
-bool isComment(const QByteArray& line) {
+bool isComment(QByteArrayView line) {
   return line.contains("//");
 }
-bool isSectionLine(const QByteArray& line) {
-  return line.contains('[');
+
+bool isSectionLine(QByteArrayView line) {
+  return line.trimmed().startsWith('[');
+}
+
+QByteArrayView sectionName(QByteArrayView line) {
+  const QByteArrayView trimmed = line.trimmed();
+  return trimmed.sliced(1, trimmed.size() - (trimmed.endsWith(']') && trimmed.size() > 1 ? 2 : 1)).trimmed();
+}
+
+QByteArrayView entryName(QByteArrayView line) {
+  const qsizetype equals = line.indexOf('=');
+  return (equals < 0 ? line : line.first(equals)).trimmed();
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The last file read, kept while it stays unchanged: the calibration is looked up at every keystroke in
+// the magnification field.
+struct ReadCache {
+  std::mutex mutex;
+  QString path;
+  FileStamp stamp;
+  QByteArray content;
+};
+
+ReadCache& readCache() {
+  static ReadCache cache;
+  return cache;
+}
+
+std::optional<QByteArray> readContent(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const FileStamp stamp = FileStamp::ofFile(file.handle());
+  if (stamp.size > IniTextFile::kMaxBytes) return std::nullopt;
+  ReadCache& cache = readCache();
+  std::lock_guard lock(cache.mutex);
+  if (cache.path == path && cache.stamp.sameSettledVersion(stamp)) return cache.content;
+  QByteArray content = file.read(IniTextFile::kMaxBytes + 1);
+  if (content.size() > IniTextFile::kMaxBytes) return std::nullopt;
+  content.replace("\r\n", "\n");
+  if (!content.isEmpty() && !content.endsWith('\n')) content += '\n';
+  cache.path = path;
+  cache.stamp = stamp;
+  cache.content = content;
+  return content;
 }
 
 }  // namespace
 
 bool IniTextFile::open(const QString& path) {
   path_ = path;
-  lines_.clear();
-  loaded_ = false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray content = file.readAll();
-  if (content.endsWith('\n')) content.chop(1);
-  if (!content.isEmpty()) {
-    for (QByteArray& line : content.split('\n')) {
-      if (line.endsWith('\r')) line.chop(1);
-      lines_.append(std::move(line));
-    }
-  }
-  loaded_ = true;
+  std::optional<QByteArray> content = readContent(path);
+  loaded_ = content.has_value();
+  content_ = loaded_ ? *std::move(content) : QByteArray();
+  return loaded_;
+}
+
+bool IniTextFile::nextLine(Line& line) const {
+  const qsizetype begin = line.end + 1;
+  if (begin >= content_.size()) return false;
+  line = {begin, content_.indexOf('\n', begin)};
   return true;
 }
 
-qsizetype IniTextFile::findSectionForGet(const QByteArray& section) const {
-  for (qsizetype i = 0; i < lines_.size(); ++i) {
-    const QByteArray trimmed = lines_[i].trimmed();
-    if (trimmed.size() >= 2 &&
-        trimmed.mid(1, trimmed.size() - 2).compare(section, Qt::CaseInsensitive) == 0) {
-      return i;
-    }
-  }
-  return -1;
+QByteArrayView IniTextFile::text(const Line& line) const {
+  return QByteArrayView(content_).sliced(line.begin, line.end - line.begin);
 }
 
-qsizetype IniTextFile::findSectionForSet(const QByteArray& section) const {
-  for (qsizetype i = 0; i < lines_.size(); ++i) {
-    if (isSectionLine(lines_[i]) && lines_[i].contains(section)) return i;
-  }
-  return -1;
-}
-
-bool IniTextFile::get(const QString& section, const QString& key, QString& value) const {
-  if (!loaded_ || lines_.isEmpty()) return false;
-  const qsizetype header = findSectionForGet(section.toUtf8());
-  if (header < 0) return false;
-  const QByteArray keyBytes = key.toUtf8();
-  for (qsizetype i = header + 1; i < lines_.size(); ++i) {
-    const QByteArray& line = lines_[i];
-    if (isComment(line)) continue;
-    if (isSectionLine(line)) return false;
-    if (line.contains(keyBytes)) {
-      const qsizetype equals = line.indexOf('=');
-      value = equals < 0 ? QString() : QString::fromUtf8(line.mid(equals + 1));
+bool IniTextFile::findSection(QByteArrayView section, Line& header) const {
+  for (Line line; nextLine(line);) {
+    if (isSectionLine(text(line)) && sameName(sectionName(text(line)), section)) {
+      header = line;
       return true;
     }
   }
   return false;
 }
 
+bool IniTextFile::findEntry(const Line& header, QByteArrayView key, Line& found) const {
+  Line line = header;
+  while (nextLine(line)) {
+    const QByteArrayView entry = text(line);
+    if (isComment(entry)) continue;
+    found = line;
+    if (isSectionLine(entry)) return false;
+    if (sameName(entryName(entry), key)) return true;
+  }
+  found = {content_.size(), content_.size()};
+  return false;
+}
+
+bool IniTextFile::get(const QString& section, const QString& key, QString& value) const {
+  Line header, entry;
+  if (!loaded_ || !findSection(section.toUtf8(), header) || !findEntry(header, key.toUtf8(), entry))
+    return false;
+  const QByteArrayView line = text(entry);
+  const qsizetype equals = line.indexOf('=');
+  value = equals < 0 ? QString() : QString::fromUtf8(line.sliced(equals + 1));
+  return true;
+}
+
 bool IniTextFile::set(const QString& section, const QString& key, const QString& value) {
   if (!loaded_) return false;
-  const QByteArray keyBytes = key.toUtf8();
-  const QByteArray entry = keyBytes + '=' + value.toUtf8();
-  const qsizetype header = findSectionForSet(section.toUtf8());
-  if (header < 0) {
-    lines_.append('[' + section.toUtf8() + ']');
-    lines_.append(entry);
-    return true;
+  const QByteArray entryLine = key.toUtf8() + '=' + value.toUtf8();
+  Line header, entry;
+  if (!findSection(section.toUtf8(), header)) {
+    content_ += '[' + section.toUtf8() + "]\n" + entryLine + '\n';
+  } else if (findEntry(header, key.toUtf8(), entry)) {
+    content_.replace(entry.begin, entry.end - entry.begin, entryLine);
+  } else {
+    content_.insert(entry.begin, entryLine + '\n');
   }
-  for (qsizetype i = header + 1; i < lines_.size(); ++i) {
-    const QByteArray& line = lines_[i];
-    if (isComment(line)) continue;
-    if (isSectionLine(line)) {
-      lines_.insert(i, entry);
-      return true;
-    }
-    if (line.contains(keyBytes)) {
-      lines_[i] = entry;
-      return true;
-    }
-  }
-  lines_.append(entry);
   return true;
 }
 
@@ -99,10 +137,7 @@ bool IniTextFile::close() {
   if (!loaded_) return false;
   loaded_ = false;
   QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  QByteArray content;
-  for (const QByteArray& line : lines_) content += line + '\n';
-  return file.write(content) == content.size() && file.commit();
+  return file.open(QIODevice::WriteOnly) && file.write(content_) == content_.size() && file.commit();
 }
 
 }  // namespace lumo

@@ -9,7 +9,6 @@ namespace {
 
 // The pen setting dialog stores the unit as six UTF-16 units whatever the text's length.
 constexpr int kUnitBytes = 12;
-constexpr int kDwordBytes = 4;
 
 struct ValueInfo {
   const QString* key;

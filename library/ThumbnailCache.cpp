@@ -14,8 +14,7 @@ FileState fileState(const QString& path, FileStamp& stamp) {
   struct stat status {};
   if (stat(QFile::encodeName(path).constData(), &status) != 0)
     return errno == ENOENT ? FileState::Vanished : FileState::Unreadable;
-  stamp = {status.st_dev, status.st_ino, status.st_size,
-           int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+  stamp = FileStamp::of(status);
   return S_ISDIR(status.st_mode) ? FileState::Unreadable : FileState::Present;
 }
 

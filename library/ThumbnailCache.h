@@ -1,27 +1,18 @@
 #pragma once
 
+#include "FileStamp.h"
+
 #include <QCache>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
-#include <sys/types.h>
-
 namespace lumo {
-
-// What identifies one version of a file: a file replaced or rewritten gets a new thumbnail.
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  int64_t modifiedNs = 0;
-
-  bool operator==(const FileStamp&) const = default;
-};
 
 enum class FileState { Present, Vanished, Unreadable };
 
-// The state of the file at `path`; it has vanished only when it does not exist (other errors keep it).
+// The state of the file at `path` and, when present, its stamp (a file replaced or rewritten gets a new
+// thumbnail); it has vanished only when it does not exist (other errors keep it).
 FileState fileState(const QString& path, FileStamp& stamp);
 
 enum class MediaKind { Picture, Video };

@@ -259,9 +259,11 @@ Outcome LiveMeasurement::advance(QPoint p) {
     case ShapeKind::None:
       return Outcome::Ignored;
   }
-  shapes_.changePending([&](PendingPoints& target, PendingLabels& targetLabels, HoverPoint&) {
-    target = std::move(points);
-    targetLabels = std::move(labels);
+  // Init-captures: clang before 16 cannot capture structured bindings themselves.
+  shapes_.changePending([&newPoints = points, &newLabels = labels](PendingPoints& target,
+                                                                   PendingLabels& targetLabels, HoverPoint&) {
+    target = std::move(newPoints);
+    targetLabels = std::move(newLabels);
   });
   return outcome;
 }

@@ -215,6 +215,10 @@ void CPhotoCanvas::react(PhotoTools::Outcome outcome, QPoint mouse) {
     case Outcome::TextPlaced:
       update();
       break;
+    case Outcome::TextMoved:
+      baseDirty_ = true;
+      invalidateText(mouse);
+      break;
     case Outcome::LabelMoved:
       baseDirty_ = true;
       invalidateLabel(mouse);
@@ -237,12 +241,28 @@ void CPhotoCanvas::invalidateLabel(QPoint mouse) {
     update();
     return;
   }
-  const QSize text = fontMetrics().size(0, tools_.placedLabel());
-  const int margin = tools_.labelMargin();
+  invalidateAround(mouse, fontMetrics().size(0, tools_.placedLabel()), tools_.labelMargin());
+}
+
+// The text that follows the mouse is measured in its own font, so that a large one leaves no trace either.
+void CPhotoCanvas::invalidateText(QPoint mouse) {
+  invalidateAround(mouse, QFontMetrics(toQFont(textFont)).size(0, tools_.pendingText), 20);
+}
+
+void CPhotoCanvas::invalidateAround(QPoint mouse, QSize text, int margin) {
   const QRect area(mouse - QPoint(margin, margin),
                    QPoint(mouse.x() + text.width() + 120, mouse.y() + 2 * text.height() + 120));
   update(area.united(labelArea_));
   labelArea_ = area;
+}
+
+void CPhotoCanvas::AddText(const QString& text) {
+  if (!tools_.addText(text, textColor, textFont)) {
+    showMessage(this, LanguageText("InputText", "Please input text!"), "Lumoscope", MessageIcon::None);
+    return;
+  }
+  baseDirty_ = true;
+  update();
 }
 
 void CPhotoCanvas::runCalibration() {

@@ -37,6 +37,10 @@ class CPhotoCanvas : public QWidget {
   // Label font and colour of new shapes.
   void setLabelStyle(const LogFont& font, uint32_t color);
 
+  // A text annotation in textColor and textFont at the last text position, following the mouse until the
+  // next click; an empty text is refused with a message.
+  void AddText(const QString& text);
+
   bool HasShapes() const { return !shapes_.list.empty(); }
   bool HasRedo() const { return !shapes_.redo.empty(); }
   void Undo();
@@ -76,6 +80,8 @@ class CPhotoCanvas : public QWidget {
   void drawConstruction(QPainter& painter) const;
   void react(PhotoTools::Outcome outcome, QPoint mouse);
   void invalidateLabel(QPoint mouse);
+  void invalidateText(QPoint mouse);
+  void invalidateAround(QPoint mouse, QSize text, int margin);
   void runCalibration();
   void updateMouseGrab();
   QPen currentPen() const;

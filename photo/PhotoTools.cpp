@@ -118,6 +118,26 @@ Outcome PhotoTools::finish(MeasureShape shape) {
   return Outcome::ShapesChanged;
 }
 
+bool PhotoTools::addText(const QString& text, uint32_t color, const LogFont& font) {
+  pendingText = text;
+  if (text.isEmpty()) return false;
+  MeasureShape shape;
+  shape.kind = int32_t(PhotoKind::Text);
+  shape.labels << text;
+  shape.textColor = color;
+  shape.textFont = font;
+  shape.points.push_back(canvas(textPosition));
+  shapes_.append(std::move(shape));
+  return true;
+}
+
+Outcome PhotoTools::followText(QPoint p) {
+  textPosition = p;
+  if (!shapes_.list.empty() && shapes_.list.back()->kind == int32_t(PhotoKind::Text))
+    shapes_.list.back()->points.front() = canvas(p);
+  return Outcome::TextMoved;
+}
+
 Outcome PhotoTools::click(QPoint p) {
   if (busy()) return advance(p);
   if (!hitArea.contains(p)) return Outcome::Ignored;
@@ -333,6 +353,7 @@ Outcome PhotoTools::doubleClick(QPoint p) {
 Outcome PhotoTools::move(QPoint p) {
   switch (step_) {
     case Step::Idle:
+      return tool_ == PhotoTool::Text && !pendingText.isEmpty() ? followText(p) : Outcome::Ignored;
     case Step::FirstLineDone:
       return Outcome::Ignored;
     case Step::Label:

@@ -54,6 +54,7 @@ class PhotoTools {
     LabelMoved,       // the label of the new shape follows the mouse
     CalibrationLine,  // a calibration line is drawn: ask for its true length, then finishCalibration()
     TextPlaced,       // the text tool fixed the text position
+    TextMoved,        // the new text annotation follows the mouse
   };
 
   PhotoTools(PhotoShapes& shapes, const UserSettings& settings);
@@ -63,6 +64,10 @@ class PhotoTools {
   void SetTool(PhotoTool tool, int measureMode);
   void SetCalibrationMode(bool on) { magnification.calibrationMode = on; }
   PhotoTool tool() const { return tool_; }
+
+  // A text annotation at the text position, which then follows the mouse while the text tool is chosen,
+  // until the next click; false, adding nothing, for an empty text.
+  bool addText(const QString& text, uint32_t color, const LogFont& font);
 
   Outcome click(QPoint p);
   Outcome doubleClick(QPoint p);
@@ -119,6 +124,7 @@ class PhotoTools {
   };
 
   Outcome start(QPoint p);
+  Outcome followText(QPoint p);
   Outcome advance(QPoint p);
   Outcome advanceChain(QPoint p);
   Outcome endLine(QPoint p);

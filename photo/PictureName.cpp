@@ -11,6 +11,13 @@ std::optional<uint32_t> pictureTypeOf(const QString& path) {
   return std::nullopt;
 }
 
+QSize pictureSizeOf(const QString& path) {
+  const std::optional<uint32_t> type = pictureTypeOf(path);
+  if (!type) return {};
+  const CxImage picture(path, *type);
+  return picture.IsValid() ? QSize(int(picture.GetWidth()), int(picture.GetHeight())) : QSize();
+}
+
 QString baseNameOf(const QString& path) {
   const QString name = path.mid(path.lastIndexOf('/') + 1);
   return name.left(std::max<qsizetype>(0, name.size() - 4));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 // The emulated sensor's per-pixel loops touch only their own buffers; thread checking them would only make
 // the emulated camera too slow to keep its frame rate in instrumented builds.
@@ -17,6 +18,12 @@
 
 namespace lumo {
 namespace {
+
+int64_t threadCpuNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 constexpr QSize kSizes[] = {{320, 240}, {640, 480}, {720, 480}, {720, 576}};
 constexpr uint32_t kFormats[] = {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG};
@@ -681,6 +688,7 @@ int EmulatedMicroscope::dequeue(int fd, v4l2_buffer* request) {
   if (file->nextFrame < Clock::now() - 2 * kFrameInterval) file->nextFrame = Clock::now();
   lock.unlock();
 
+  const int64_t drawingStarts = threadCpuNanoseconds();
   if (!picture || picture->size != size || picture->controls != controls) {
     picture = pictureFor(size, controls);
     lock.lock();
@@ -688,6 +696,7 @@ int EmulatedMicroscope::dequeue(int fd, v4l2_buffer* request) {
     lock.unlock();
   }
   const uint32_t bytesUsed = renderFrame(*picture, counter, pixelFormat, *data);
+  drawingNanoseconds_ += threadCpuNanoseconds() - drawingStarts;
   const auto now =
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
   request->index = index;

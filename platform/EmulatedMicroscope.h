@@ -8,6 +8,7 @@
 
 #include <linux/videodev2.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -52,6 +53,8 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
   bool takeButtonPress(const QString& buttonNode) override;
   // Frames delivered by the device so far.
   int framesDelivered(int index) const;
+  // Processor time the emulator spent drawing and encoding its pictures, which a real camera does itself.
+  double drawingCpuSeconds() const { return drawingNanoseconds_.load() / 1e9; }
 
   // DeviceDirectory
   std::vector<VideoDeviceNode> list() override;
@@ -89,6 +92,7 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
   bool frameDue(const OpenFile& file) const;
 
   mutable std::mutex mutex_;
+  std::atomic<int64_t> drawingNanoseconds_{0};
   std::condition_variable changed_;
   std::vector<std::unique_ptr<Device>> devices_;
   std::map<int, std::unique_ptr<OpenFile>> files_;

@@ -22,8 +22,8 @@ QString suffixOfFilter(const QString& filter) {
 QString getSaveFileName(const SaveFileRequest& request) {
   if (handler()) return handler()(request);
   QFileDialog dialog(request.parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(request.existingFile ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(request.existingFile ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setNameFilters(request.filters);
   dialog.setDefaultSuffix(request.defaultSuffix);
   dialog.selectFile(request.proposedName);
@@ -31,6 +31,11 @@ QString getSaveFileName(const SaveFileRequest& request) {
                    [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixOfFilter(filter)); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+QString getOpenFileName(SaveFileRequest request) {
+  request.existingFile = true;
+  return getSaveFileName(request);
 }
 
 void setSaveFileHandler(SaveFileHandler replacement) {

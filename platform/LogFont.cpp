@@ -16,6 +16,13 @@ QByteArray LogFont::toBytes() const {
   return out.bytes();
 }
 
+LogFont LogFont::clamped() const {
+  LogFont font = *this;
+  font.height = std::clamp(height, -kMaxSize, kMaxSize);
+  font.width = std::clamp(width, -kMaxSize, kMaxSize);
+  return font;
+}
+
 std::optional<LogFont> LogFont::fromBytes(const QByteArray& bytes) {
   if (bytes.size() != kSize) return std::nullopt;
   LogFont font;
@@ -39,8 +46,8 @@ QFont toQFont(const LogFont& font) {
   const QString face = QString::fromUtf16(font.faceName.data(), nameEnd - font.faceName.begin());
   if (!face.isEmpty()) result.setFamily(face);
   // A negative height is the character height, a positive one the cell height; both in pixels.
-  if (font.height != 0)
-    result.setPixelSize(std::max(1, std::abs(font.height) * (font.height > 0 ? 4 : 5) / 5));
+  const int32_t height = font.clamped().height;
+  if (height != 0) result.setPixelSize(std::max(1, std::abs(height) * (height > 0 ? 4 : 5) / 5));
   if (font.weight > 0) result.setWeight(QFont::Weight(std::clamp(int(font.weight), 1, 1000)));
   result.setItalic(font.italic != 0);
   result.setUnderline(font.underline != 0);

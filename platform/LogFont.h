@@ -29,6 +29,11 @@ struct LogFont {
   uint8_t pitchAndFamily = 0;
   std::array<char16_t, kFaceNameLength> faceName{};
 
+  // Far beyond any font on screen or paper; sizes read from files are held to it.
+  static constexpr int32_t kMaxSize = 4096;
+  // The same font with height and width within ±kMaxSize, so that arithmetic on them cannot overflow.
+  LogFont clamped() const;
+
   QByteArray toBytes() const;
   static std::optional<LogFont> fromBytes(const QByteArray& bytes);
 

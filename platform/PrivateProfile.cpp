@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace lumo {
 namespace {
 
@@ -53,18 +55,37 @@ PrivateProfile PrivateProfile::parse(const QByteArray& bytes) {
   profile.lines_ = text.split('\n');
   if (!profile.lines_.isEmpty() && profile.lines_.back().isEmpty()) profile.lines_.removeLast();
   profile.loaded_ = true;
+  profile.reindex();
   return profile;
 }
 
-qsizetype PrivateProfile::sectionLine(const QString& section) const {
+void PrivateProfile::reindex() {
+  sections_.clear();
+  // Keys count only under the first header of their section, and the first of duplicate keys wins.
+  QString name;
+  Section section;
+  const auto keepSection = [&] {
+    if (section.header >= 0) sections_.insert(name, std::exchange(section, {}));
+  };
   for (qsizetype i = 0; i < lines_.size(); ++i) {
     const QString trimmed = lines_[i].trimmed();
-    if (isSectionHeader(trimmed) &&
-        sectionName(trimmed).compare(section.trimmed(), Qt::CaseInsensitive) == 0) {
-      return i;
+    if (isSectionHeader(trimmed)) {
+      keepSection();
+      name = sectionName(trimmed).toCaseFolded();
+      section.header = sections_.contains(name) ? -1 : i;
+      continue;
     }
+    const qsizetype equals = trimmed.indexOf('=');
+    if (section.header < 0 || isComment(trimmed) || equals < 0) continue;
+    const QString key = trimmed.left(equals).trimmed().toCaseFolded();
+    if (!section.keys.contains(key)) section.keys.insert(key, i);
   }
-  return -1;
+  keepSection();
+}
+
+qsizetype PrivateProfile::sectionLine(const QString& section) const {
+  const auto found = sections_.constFind(section.trimmed().toCaseFolded());
+  return found == sections_.constEnd() ? -1 : found->header;
 }
 
 qsizetype PrivateProfile::sectionEnd(qsizetype headerLine) const {
@@ -73,21 +94,13 @@ qsizetype PrivateProfile::sectionEnd(qsizetype headerLine) const {
   return i;
 }
 
-qsizetype PrivateProfile::keyLine(qsizetype headerLine, const QString& key) const {
-  const qsizetype end = sectionEnd(headerLine);
-  for (qsizetype i = headerLine + 1; i < end; ++i) {
-    const QString trimmed = lines_[i].trimmed();
-    const qsizetype equals = trimmed.indexOf('=');
-    if (isComment(trimmed) || equals < 0) continue;
-    if (trimmed.left(equals).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0) return i;
-  }
-  return -1;
+qsizetype PrivateProfile::keyLine(const QString& section, const QString& key) const {
+  const auto found = sections_.constFind(section.trimmed().toCaseFolded());
+  return found == sections_.constEnd() ? -1 : found->keys.value(key.trimmed().toCaseFolded(), -1);
 }
 
 std::optional<QString> PrivateProfile::value(const QString& section, const QString& key) const {
-  const qsizetype header = sectionLine(section);
-  if (header < 0) return std::nullopt;
-  const qsizetype line = keyLine(header, key);
+  const qsizetype line = keyLine(section, key);
   if (line < 0) return std::nullopt;
   const QString trimmed = lines_[line].trimmed();
   return stripQuotes(trimmed.mid(trimmed.indexOf('=') + 1).trimmed());
@@ -96,19 +109,18 @@ std::optional<QString> PrivateProfile::value(const QString& section, const QStri
 void PrivateProfile::setValue(const QString& section, const QString& key, const QString& value) {
   const QString entry = key + '=' + value;
   loaded_ = true;
-  qsizetype header = sectionLine(section);
+  const qsizetype header = sectionLine(section);
+  const qsizetype line = keyLine(section, key);
   if (header < 0) {
     lines_ << '[' + section + ']' << entry;
-    return;
-  }
-  const qsizetype line = keyLine(header, key);
-  if (line >= 0) {
+  } else if (line >= 0) {
     lines_[line] = entry;
-    return;
+  } else {
+    qsizetype insertAt = sectionEnd(header);
+    while (insertAt > header + 1 && lines_[insertAt - 1].trimmed().isEmpty()) --insertAt;
+    lines_.insert(insertAt, entry);
   }
-  qsizetype insertAt = sectionEnd(header);
-  while (insertAt > header + 1 && lines_[insertAt - 1].trimmed().isEmpty()) --insertAt;
-  lines_.insert(insertAt, entry);
+  reindex();
 }
 
 bool PrivateProfile::save(const QString& path) const {

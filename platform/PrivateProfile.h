@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,8 @@ namespace lumo {
 // An INI file read and written the way the program's language and font files expect: sections and keys
 // compared without case, the first of duplicate sections or keys wins, values trimmed and stripped of one
 // pair of surrounding quotes, ';' comment lines. Files are UTF-8, or UTF-16 when they start with a BOM.
-// Lines that are not understood are kept untouched when the file is written back.
+// Lines that are not understood are kept untouched when the file is written back. Sections and keys are
+// indexed once when read, so a lookup does not depend on the size of the file.
 class PrivateProfile {
  public:
   // A missing or unreadable file gives an empty, unloaded profile.
@@ -27,11 +29,19 @@ class PrivateProfile {
   bool save(const QString& path) const;
 
  private:
+  // The first header of a section and the first line of each of its keys, by case-folded name.
+  struct Section {
+    qsizetype header = -1;
+    QHash<QString, qsizetype> keys;
+  };
+
+  void reindex();
   qsizetype sectionLine(const QString& section) const;
   qsizetype sectionEnd(qsizetype headerLine) const;
-  qsizetype keyLine(qsizetype headerLine, const QString& key) const;
+  qsizetype keyLine(const QString& section, const QString& key) const;
 
   QStringList lines_;
+  QHash<QString, Section> sections_;
   bool loaded_ = false;
 };
 

@@ -1,7 +1,10 @@
 #include "RegistryStore.h"
 
 #include "Folders.h"
+#include "MessageBox.h"
+#include "PrivateProfile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,18 +17,8 @@ namespace lumo {
 namespace {
 
 constexpr char kHeader[] = "Lumoscope Registry 1";
-
-bool samePath(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString normalised(const QString& key) {
-  QString path = key;
-  path.replace('/', '\\');
-  while (path.endsWith('\\')) path.chop(1);
-  while (path.startsWith('\\')) path.remove(0, 1);
-  return path;
-}
+// Far more than any settings tree needs; a larger file is not read (and is kept aside before a write).
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 QByteArray dwordBytes(uint32_t value) {
   QByteArray bytes(4, '\0');
@@ -60,45 +53,94 @@ RegistryStore::RegistryStore(QString filePath) : filePath_(std::move(filePath)) 
 
 RegistryStore& RegistryStore::currentUser() {
   static RegistryStore store(userConfigFolder() + "/HKEY_CURRENT_USER.reg");
+  static std::once_flag reportInstalled;
+  std::call_once(reportInstalled, [] {
+    store.setDamageReport([](const QString& keptCopy) {
+      showMessage(nullptr,
+                  QStringLiteral("The settings file could not be read completely. It was kept as\n%1\n"
+                                 "and the settings that could not be read start again from their defaults.")
+                      .arg(keptCopy),
+                  QStringLiteral("Lumoscope"), MessageIcon::Exclamation);
+    });
+  });
   return store;
 }
 
-RegistryStore::Tree RegistryStore::load() const {
+void RegistryStore::setDamageReport(std::function<void(const QString&)> report) {
+  damageReport_ = std::move(report);
+}
+
+RegistryStore::Tree RegistryStore::parse(const QByteArray& bytes) {
   Tree tree;
-  QFile file(filePath_);
-  if (!file.open(QIODevice::ReadOnly)) return tree;
   static const QRegularExpression valueLine(
       R"re(^"((?:[^"\\]|\\.)*)"=(?:dword:([0-9a-fA-F]{8})|hex\(1\):((?:[0-9a-fA-F]{2}(?:,[0-9a-fA-F]{2})*)?))$)re");
+  const QString text = decodeText(bytes);
+  // Bytes that are not text in the file's encoding would not survive a write.
+  tree.damaged = text.contains(QChar::ReplacementCharacter);
+  const QStringList lines = text.split('\n');
   Key* current = nullptr;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
-    if (line.size() > 2 && line.startsWith('[') && line.endsWith(']')) {
-      current = &ensureKey(tree, normalised(line.mid(1, line.size() - 2)));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.isEmpty() || (i == 0 && line == QLatin1String(kHeader))) continue;
+    if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+      current = &tree.ensure(line.mid(1, line.size() - 2));
       continue;
     }
     const QRegularExpressionMatch match = valueLine.match(line);
-    if (!current || !match.hasMatch()) continue;
+    if (!current || !match.hasMatch()) {
+      tree.damaged = true;
+      continue;
+    }
     Value value{unquoted(match.captured(1)), match.capturedLength(2) > 0, {}};
     if (value.isDword) {
       value.bytes = dwordBytes(match.captured(2).toUInt(nullptr, 16));
     } else {
       value.bytes = QByteArray::fromHex(match.captured(3).remove(',').toLatin1());
     }
-    auto& values = current->values;
-    std::erase_if(values, [&](const Value& v) { return samePath(v.name, value.name); });
-    values.push_back(std::move(value));
+    current->put(std::move(value));
+  }
+  if (!lines.isEmpty() && lines.front().trimmed() != QLatin1String(kHeader) && bytes.trimmed().size() > 0) {
+    tree.damaged = true;
   }
   return tree;
 }
 
-bool RegistryStore::save(const Tree& tree) const {
+const RegistryStore::Tree& RegistryStore::current() const {
+  QFile file(filePath_);
+  const FileStamp stamp = file.open(QIODevice::ReadOnly) ? FileStamp::ofFile(file.handle()) : FileStamp{};
+  if (cacheStamp_ && cacheStamp_->sameSettledVersion(stamp)) return cache_;
+  cacheStamp_ = stamp;
+  if (!stamp.exists) {
+    cache_ = {};
+    cacheBytes_.clear();
+  } else if (stamp.size > kMaxFileBytes) {
+    cache_ = {};
+    cache_.damaged = true;
+    cacheBytes_.clear();
+  } else if (QByteArray bytes = file.readAll(); bytes != cacheBytes_ || bytes.isEmpty()) {
+    cache_ = parse(bytes);
+    cacheBytes_ = std::move(bytes);
+  }
+  return cache_;
+}
+
+QString RegistryStore::keepDamagedFile() const {
+  const QString stem = filePath_ + ".damaged-" + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+  QString kept = stem;
+  for (int n = 2; QFileInfo::exists(kept); ++n) kept = stem + '-' + QString::number(n);
+  return QFile::copy(filePath_, kept) ? kept : QString();
+}
+
+bool RegistryStore::save(Tree tree, QString& keptCopy) {
   ensureFolder(QFileInfo(filePath_).absolutePath());
+  // What could not be read is kept before the file is replaced; without that copy nothing is written.
+  if (tree.damaged && QFileInfo::exists(filePath_) && (keptCopy = keepDamagedFile()).isEmpty()) return false;
   QSaveFile file(filePath_);
   if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray text = QByteArray(kHeader) + "\n";
-  for (const Key& key : tree) {
-    text += "\n[" + key.path.toUtf8() + "]\n";
-    for (const Value& value : key.values) {
+  tree.forEachKeyToWrite([&](const QString& path, const Key& key) {
+    text += "\n[" + path.toUtf8() + "]\n";
+    for (const Value& value : key.values()) {
       text += quoted(value.name).toUtf8() + '=';
       if (value.isDword) {
         text += "dword:" + QByteArray::number(dwordFrom(value.bytes), 16).rightJustified(8, '0');
@@ -107,76 +149,62 @@ bool RegistryStore::save(const Tree& tree) const {
       }
       text += '\n';
     }
+  });
+  if (file.write(text) != text.size() || !file.commit()) return false;
+  tree.damaged = false;
+  cache_ = std::move(tree);
+  cacheBytes_ = text;
+  // The tree just written is what the file holds now: no need to read it back.
+  cacheStamp_ = FileStamp::ofPath(filePath_);
+  return true;
+}
+
+bool RegistryStore::change(const std::function<bool(Tree&)>& edit) {
+  QString keptCopy;
+  bool saved = false;
+  {
+    std::lock_guard lock(mutex_);
+    Tree tree = current();
+    saved = edit(tree) && save(std::move(tree), keptCopy);
   }
-  return file.write(text) == text.size() && file.commit();
+  // Told outside the lock: the message box's event loop may read settings.
+  if (!keptCopy.isEmpty() && damageReport_) damageReport_(keptCopy);
+  return saved;
 }
 
-const RegistryStore::Key* RegistryStore::findKey(const Tree& tree, const QString& key) {
-  auto it = std::find_if(tree.begin(), tree.end(), [&](const Key& k) { return samePath(k.path, key); });
-  return it == tree.end() ? nullptr : &*it;
-}
-
-RegistryStore::Key* RegistryStore::findKey(Tree& tree, const QString& key) {
-  return const_cast<Key*>(findKey(std::as_const(tree), key));
-}
-
-RegistryStore::Key& RegistryStore::ensureKey(Tree& tree, const QString& key) {
-  const int slash = key.lastIndexOf('\\');
-  if (slash > 0) ensureKey(tree, key.left(slash));
-  if (Key* existing = findKey(tree, key)) return *existing;
-  tree.push_back({key, {}});
-  return tree.back();
-}
-
-const RegistryStore::Value* RegistryStore::findValue(const Tree& tree, const QString& key,
-                                                     const QString& name) {
-  const Key* found = findKey(tree, normalised(key));
-  if (!found) return nullptr;
-  for (const Value& value : found->values) {
-    if (samePath(value.name, name)) return &value;
-  }
-  return nullptr;
+const RegistryStore::Value* RegistryStore::findValue(const QString& key, const QString& name) const {
+  const Key* found = current().find(key);
+  return found ? found->find(name) : nullptr;
 }
 
 bool RegistryStore::openKey(const QString& key) const {
-  return findKey(load(), normalised(key)) != nullptr;
+  std::lock_guard lock(mutex_);
+  return current().find(key) != nullptr;
 }
 
 bool RegistryStore::createKey(const QString& key) {
-  Tree tree = load();
-  if (findKey(tree, normalised(key))) return true;
-  ensureKey(tree, normalised(key));
-  return save(tree);
+  return openKey(key) || change([&](Tree& tree) {
+           tree.ensure(key);
+           return true;
+         });
 }
 
 bool RegistryStore::deleteKey(const QString& key) {
-  Tree tree = load();
-  const QString path = normalised(key);
-  const auto removed = std::erase_if(tree, [&](const Key& k) {
-    return samePath(k.path, path) || k.path.startsWith(path + '\\', Qt::CaseInsensitive);
-  });
-  return removed > 0 && save(tree);
+  return change([&](Tree& tree) { return tree.remove(key); });
 }
 
 bool RegistryStore::deleteValue(const QString& key, const QString& name) {
-  Tree tree = load();
-  Key* found = findKey(tree, normalised(key));
-  if (!found) return false;
-  const auto removed = std::erase_if(found->values, [&](const Value& v) { return samePath(v.name, name); });
-  return removed > 0 && save(tree);
+  return change([&](Tree& tree) {
+    Key* found = tree.find(key);
+    return found && found->remove(name);
+  });
 }
 
 bool RegistryStore::setValue(const QString& key, Value value) {
-  Tree tree = load();
-  auto& values = ensureKey(tree, normalised(key)).values;
-  auto it = std::find_if(values.begin(), values.end(),
-                         [&](const Value& v) { return samePath(v.name, value.name); });
-  if (it != values.end()) {
-    *it = std::move(value);
-  } else {
-    values.push_back(std::move(value));
-  }
-  return save(tree);
+  return change([&](Tree& tree) {
+    tree.ensure(key).put(std::move(value));
+    return true;
+  });
 }
 
 bool RegistryStore::setDword(const QString& key, const QString& name, uint32_t value) {
@@ -191,16 +219,16 @@ bool RegistryStore::setString(const QString& key, const QString& name, const QSt
 }
 
 std::optional<uint32_t> RegistryStore::dword(const QString& key, const QString& name) const {
-  const Tree tree = load();
-  const Value* value = findValue(tree, key, name);
+  std::lock_guard lock(mutex_);
+  const Value* value = findValue(key, name);
   if (!value || !value->isDword) return std::nullopt;
   return dwordFrom(value->bytes);
 }
 
 std::optional<QString> RegistryStore::string(const QString& key, const QString& name,
                                              int capacityBytes) const {
-  const Tree tree = load();
-  const Value* value = findValue(tree, key, name);
+  std::lock_guard lock(mutex_);
+  const Value* value = findValue(key, name);
   if (!value || value->isDword || value->bytes.size() > capacityBytes) return std::nullopt;
   QString text;
   for (qsizetype i = 0; i + 1 < value->bytes.size(); i += 2) {
@@ -212,23 +240,22 @@ std::optional<QString> RegistryStore::string(const QString& key, const QString& 
 }
 
 std::optional<int> RegistryStore::byteSize(const QString& key, const QString& name) const {
-  const Tree tree = load();
-  const Value* value = findValue(tree, key, name);
+  std::lock_guard lock(mutex_);
+  const Value* value = findValue(key, name);
   if (!value) return std::nullopt;
   return int(value->bytes.size());
 }
 
 QStringList RegistryStore::keys() const {
-  QStringList paths;
-  for (const Key& key : load()) paths << key.path;
-  return paths;
+  std::lock_guard lock(mutex_);
+  return current().paths();
 }
 
 QStringList RegistryStore::valueNames(const QString& key) const {
-  const Tree tree = load();
+  std::lock_guard lock(mutex_);
   QStringList names;
-  if (const Key* found = findKey(tree, normalised(key))) {
-    for (const Value& value : found->values) names << value.name;
+  if (const Key* found = current().find(key)) {
+    for (const Value& value : found->values()) names << value.name;
   }
   return names;
 }

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "FileStamp.h"
+#include "RegistryTree.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 namespace lumo {
 
 // The current user's settings tree: keys (backslash-separated paths, compared without case) holding typed
-// values, DWORDs and strings stored with their exact byte size as UTF-16. It lives in one text file that is
-// re-read at every call and replaced atomically at every change, so other processes see each write at once.
-// A damaged file reads as missing keys or values, never as an error.
+// values, DWORDs and strings stored with their exact byte size as UTF-16. It lives in one text file (UTF-8,
+// or UTF-16 with a BOM) that is re-read whenever it changed on disk and replaced atomically at every change,
+// so other processes see each write at once. A damaged file reads as missing keys or values, never as an
+// error; before a write replaces it, it is kept beside as "<file>.damaged-<date>" and reported once.
 class RegistryStore {
  public:
   explicit RegistryStore(QString filePath);
@@ -21,6 +27,10 @@ class RegistryStore {
   static RegistryStore& currentUser();
 
   const QString& filePath() const { return filePath_; }
+
+  // Called with the kept copy's path when a damaged file was replaced; nothing by default. Set it before
+  // the store is shared between threads.
+  void setDamageReport(std::function<void(const QString& keptCopy)> report);
 
   // True when the key exists: opening a missing key fails.
   bool openKey(const QString& key) const;
@@ -43,26 +53,27 @@ class RegistryStore {
   QStringList valueNames(const QString& key) const;
 
  private:
-  struct Value {
-    QString name;
-    bool isDword = false;
-    QByteArray bytes;
-  };
-  struct Key {
-    QString path;
-    std::vector<Value> values;
-  };
-  using Tree = std::vector<Key>;
+  using Tree = RegistryTree;
+  using Key = RegistryTree::Key;
+  using Value = RegistryTree::Value;
 
-  Tree load() const;
-  bool save(const Tree& tree) const;
-  static const Key* findKey(const Tree& tree, const QString& key);
-  static Key* findKey(Tree& tree, const QString& key);
-  static const Value* findValue(const Tree& tree, const QString& key, const QString& name);
-  static Key& ensureKey(Tree& tree, const QString& key);
+  // The file's tree, parsed again only when the file changed; the caller holds mutex_.
+  const Tree& current() const;
+  static Tree parse(const QByteArray& bytes);
+  // Writes the tree; a damaged file is first copied aside, the copy's path left in `keptCopy`.
+  bool save(Tree tree, QString& keptCopy);
+  QString keepDamagedFile() const;
+  // Applies an edit to the current tree and writes it when the edit says it changed something.
+  bool change(const std::function<bool(Tree&)>& edit);
+  const Value* findValue(const QString& key, const QString& name) const;
   bool setValue(const QString& key, Value value);
 
   QString filePath_;
+  std::function<void(const QString&)> damageReport_;
+  mutable std::mutex mutex_;
+  mutable Tree cache_;
+  mutable QByteArray cacheBytes_;
+  mutable std::optional<FileStamp> cacheStamp_;
 };
 
 }  // namespace lumo

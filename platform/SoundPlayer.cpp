@@ -102,9 +102,19 @@ class Player {
   std::thread thread_;
 };
 
+std::function<void(int)>& soundObserver() {
+  static std::function<void(int)> observer;
+  return observer;
+}
+
 }  // namespace
 
+void setSoundObserver(std::function<void(int)> observer) {
+  soundObserver() = std::move(observer);
+}
+
 void playSound(int id) {
+  if (soundObserver()) soundObserver()(id);
   static Player player;
   QFile file(QString(":/res/sounds/%1.wav").arg(id));
   if (!file.open(QIODevice::ReadOnly)) return;

@@ -2,6 +2,8 @@
 
 #include "PrivateProfile.h"
 
+#include <algorithm>
+
 namespace lumo {
 namespace {
 
@@ -11,11 +13,11 @@ uint8_t checksum(const QByteArray& bytes) {
   return uint8_t(sum & 0xFF);
 }
 
+// ASCII hex digits only: other scripts' digits are digits too, but not hex.
 bool isHexText(const QString& text) {
-  for (QChar c : text) {
-    if (!(c.isDigit() || (c.toUpper() >= 'A' && c.toUpper() <= 'F'))) return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), [](QChar c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  });
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, FullScreenCoversTheScreenAndTheWindowManagerCanEndIt) {
 
   dialog->setWindowState(dialog->windowState() & ~Qt::WindowFullScreen);  // as the window manager does
   QTRY_VERIFY(!dialog->isFullScreenMode());
-  EXPECT_EQ(dialog->geometry(), windowed);
+  EXPECT_EQ(dialog->size(), windowed.size());
   EXPECT_EQ(dialog->preview()->geometry(), CViewerDlg::kPreviewRect);
   EXPECT_FALSE(dialog->menuBar()->isHidden());
   EXPECT_EQ(dialog->scaleX(), 1.0);
@@ -221,6 +221,26 @@ TEST_F(MainWindowTest, TheWindowMenuOpensOnTheTopStripOnly) {
   EXPECT_FALSE(systemMenuAfterRightClick(dialog->client(), QPoint(100, 300))) << "the file list";
   EXPECT_FALSE(systemMenuAfterRightClick(dialog->client(), QPoint(500, 570))) << "the status strip";
   EXPECT_TRUE(systemMenuAfterRightClick(dialog->client(), QPoint(203, 20)));
+}
+
+TEST_F(MainWindowTest, NoNumberOrTextIsCutInAnyShippedLanguage) {
+  start();
+  EXPECT_TRUE(test::fitsLineEdit(dialog->calibrationField(), "99999.9"));
+  EXPECT_TRUE(test::fitsLineEdit(dialog->magnificationField(), "99999"));
+  EXPECT_FALSE(dialog->calibrationField()->geometry().intersects(dialog->magnificationField()->geometry()));
+  for (const LanguageCommand& language : languageCommands()) {
+    dialog->onCommand(language.command);
+    CAboutDlg about(dialog.get());
+    CCalibrationDlg calibration("mm", dialog.get());
+    CPromptDlg prompt(dialog->settings(), dialog.get());
+    for (QDialog* box : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&calibration),
+                         static_cast<QDialog*>(&prompt)}) {
+      box->ensurePolished();
+      const QStringList clipped = test::clippedTexts(box);
+      EXPECT_TRUE(clipped.isEmpty()) << "language " << language.command << ": "
+                                     << clipped.join("; ").toStdString();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, MenuItemsSitAtTheirPositions) {

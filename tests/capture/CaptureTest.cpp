@@ -73,6 +73,20 @@ TEST(CaptureFlow, UnplugShowsTheNoticeAndReplugComesBackLive) {
   QTRY_VERIFY(program.microscope.framesDelivered(0) > delivered + 3);
 }
 
+// A still asked for as the camera goes is dropped, never taken from the first frame after a replug.
+TEST(CaptureFlow, AStillAskedForAsTheCameraGoesIsDropped) {
+  EmulatedProgram program;
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+  program.microscope.unplug(0);
+  stillRequest().request();
+  QTRY_VERIFY(!dialog.isCameraConnected());
+  EXPECT_EQ(stillRequest().pending, 0);
+  program.microscope.plug(0);
+  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  EXPECT_EQ(stillRequest().pending, 0);
+}
+
 TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
   EmulatedProgram program;
   program.microscope.unplug(0);
@@ -254,16 +268,16 @@ TEST(FramePipeline, PreviewFilledWhileConvertingEqualsThePreviewOfTheFrame) {
   const QByteArray source = test::randomBytes(7, w * h * 2);
   const auto* yuyv = reinterpret_cast<const uint8_t*>(source.constData());
   std::vector<uint8_t> frame;
+  enum class Negative { Off, BeforeConverting, AfterConverting };
   // Runs one frame through the pipeline; the stored frame, and whether the converter made the preview.
-  const auto run = [&](FramePipeline& pipeline, bool onePass, bool effectMeanwhile = false) {
+  const auto run = [&](FramePipeline& pipeline, bool onePass, Negative negative = Negative::Off) {
     frame.resize(size_t(w) * h * 3);
+    if (negative == Negative::BeforeConverting) effectState().press(BUTTON_NEGATIVE);
     QImage* preview = onePass ? pipeline.previewTarget(w, h) : nullptr;
     convertYuyvToFrame(yuyv, w, h, size_t(w) * 2, frame.data(), preview);
-    if (effectMeanwhile)
-      pipeline.setEffects([](uint8_t* pixels, int width, int height) {
-        for (size_t i = 0; i < size_t(width) * height * 3; ++i) pixels[i] = uint8_t(255 - pixels[i]);
-      });
+    if (negative == Negative::AfterConverting) effectState().press(BUTTON_NEGATIVE);
     pipeline.process(frame, w, h, 0, preview != nullptr);
+    effectState().reset();
     return std::pair(frameBuffer().copy().pixels, preview != nullptr);
   };
   FramePipeline onePass, fromFrame;
@@ -276,20 +290,42 @@ TEST(FramePipeline, PreviewFilledWhileConvertingEqualsThePreviewOfTheFrame) {
 
   // An effect changes the frame: the preview is made from the changed frame, also when the effect comes
   // between the conversion and the pipeline.
-  const auto effected = run(fromFrame, false, true).first;
+  const auto effected = run(fromFrame, false, Negative::BeforeConverting).first;
   EXPECT_NE(effected, onePassFrame);
-  EXPECT_EQ(run(onePass, true, true).first, effected);
+  EXPECT_EQ(run(onePass, true, Negative::AfterConverting).first, effected);
   EXPECT_EQ(*onePass.latest(), *fromFrame.latest());
-  EXPECT_FALSE(run(onePass, true).second);
+  EXPECT_FALSE(run(onePass, true, Negative::BeforeConverting).second);
   EXPECT_EQ(*onePass.latest(), *fromFrame.latest());
 
   // Only a picture of the frame's own size is filled while converting.
-  onePass.setEffects(nullptr);
   onePass.setView(QSize(2 * w, 2 * h), true, 2, 2);
   EXPECT_EQ(onePass.previewTarget(w, h), nullptr);
   onePass.setView(QSize(640, 480), true, 1, 1);
   EXPECT_EQ(onePass.previewTarget(720, 480), nullptr);
   EXPECT_NE(onePass.previewTarget(640, 480), nullptr);
+}
+
+// Formats whose frames the converters cannot fill safely are refused before the stream starts; the
+// converter itself never reads past a row.
+TEST(FrameConverter, OnlyWholePixelPairsAndAlignedRowsAreCaptured) {
+  struct Case {
+    uint32_t pixelFormat;
+    int width, height;
+    bool capturable;
+  };
+  const Case cases[] = {
+      {V4L2_PIX_FMT_YUYV, 640, 480, true},   {V4L2_PIX_FMT_MJPEG, 720, 576, true},
+      {V4L2_PIX_FMT_YUYV, 641, 480, false},  {V4L2_PIX_FMT_YUYV, 642, 480, false},
+      {V4L2_PIX_FMT_MJPEG, 638, 480, false}, {V4L2_PIX_FMT_YUYV, 0, 480, false},
+      {V4L2_PIX_FMT_YUYV, 640, -480, false}, {V4L2_PIX_FMT_YUYV, 8196, 480, false},
+      {V4L2_PIX_FMT_RGB24, 640, 480, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isCapturableFormat(c.pixelFormat, c.width, c.height), c.capturable)
+        << c.width << "x" << c.height;
+  }
+  std::vector<uint8_t> yuyv(3 * 2 * 2, 128), frame(3 * 2 * 3);
+  EXPECT_FALSE(convertYuyvToFrame(yuyv.data(), 3, 2, 6, frame.data()));
 }
 
 TEST(FrameConverter, DamagedJpegIsRefused) {

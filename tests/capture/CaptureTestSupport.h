@@ -21,6 +21,7 @@ namespace lumo::test {
 struct EmulatedProgram {
   AppPaths paths;
   EmulatedMicroscope microscope;
+  DeviceAccess* access = nullptr;  // another way to the microscope, when set
   std::unique_ptr<CViewerDlg> dialog;
 
   EmulatedProgram() {
@@ -33,7 +34,7 @@ struct EmulatedProgram {
   ~EmulatedProgram() { dialog.reset(); }
 
   CViewerDlg& start() {
-    dialog = std::make_unique<CViewerDlg>(paths, CameraDevices{&microscope, &microscope});
+    dialog = std::make_unique<CViewerDlg>(paths, CameraDevices{&microscope, access ? access : &microscope});
     dialog->initDialog();
     dialog->show();
     return *dialog;

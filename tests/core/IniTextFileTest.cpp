@@ -2,6 +2,7 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,48 @@ class IniTextFileTest : public ::testing::Test {
   }
 };
 
-TEST_F(IniTextFileTest, GetMatchesKeysAsSubstringsAndSkipsComments) {
+TEST_F(IniTextFileTest, GetMatchesWholeNamesAndSkipsComments) {
   test::writeFile(path, "[60.0]\r\n// 0.0=1.0 is a comment\r\n60.0=651.5\r\n  [10.0]  \r\n10.0=12.3\r\n");
   IniTextFile ini;
   ASSERT_TRUE(ini.open(path));
   QString value;
-  ASSERT_TRUE(ini.get("60.0", "0.0", value));
+  ASSERT_TRUE(ini.get("60.0", "60.0", value));
   EXPECT_EQ(value, "651.5");
+  EXPECT_FALSE(ini.get("60.0", "0.0", value));
+  EXPECT_FALSE(ini.get("0.0", "0.0", value));
   ASSERT_TRUE(ini.get("10.0", "10.0", value));
   EXPECT_EQ(value, "12.3");
-  EXPECT_FALSE(ini.get("60.0", "99", value));  // the next section ends the search
+  EXPECT_FALSE(ini.get("60.0", "10.0", value));  // the next section ends the search
   EXPECT_FALSE(ini.get("20.0", "20.0", value));
+}
+
+// Calibrating one magnification never touches another whose name contains it.
+TEST_F(IniTextFileTest, CalibratingOneMagnificationKeepsAnotherThatContainsItsName) {
+  test::writeFile(path, "[160.0]\n160.0=157.3\n");
+  IniTextFile ini;
+  ASSERT_TRUE(ini.open(path));
+  ASSERT_TRUE(ini.set("60.0", "60.0", "61.5"));
+  ASSERT_TRUE(ini.close());
+  EXPECT_EQ(test::readFile(path), "[160.0]\n160.0=157.3\n[60.0]\n60.0=61.5\n");
+  ASSERT_TRUE(ini.open(path));
+  QString value;
+  EXPECT_TRUE(ini.get("160.0", "160.0", value));
+  EXPECT_EQ(value, "157.3");
+  EXPECT_TRUE(ini.get("60.0", "60.0", value));
+  EXPECT_EQ(value, "61.5");
+}
+
+// A file far larger than any list of calibrations is neither read nor written.
+TEST_F(IniTextFileTest, AnOversizedFileIsLeftAlone) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(IniTextFile::kMaxBytes + 1));
+  file.close();
+  IniTextFile ini;
+  EXPECT_FALSE(ini.open(path));
+  EXPECT_FALSE(ini.set("60.0", "60.0", "1.0"));
+  EXPECT_FALSE(ini.close());
+  EXPECT_EQ(QFileInfo(path).size(), IniTextFile::kMaxBytes + 1);
 }
 
 TEST_F(IniTextFileTest, SectionNamesCompareWithoutCase) {

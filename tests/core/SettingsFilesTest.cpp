@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lumo {
 namespace {
 
@@ -62,6 +64,26 @@ TEST(FontFiles, RecordRoundTripsAndACorruptFileReadsAsNothing) {
   text[at] = text[at] == '0' ? '1' : '0';
   test::writeFile(path, text);
   EXPECT_FALSE(readFontFile(path));
+}
+
+// Digits of other scripts are not hex digits; sizes far beyond any font are held to a sane range.
+TEST(FontFiles, ForeignDigitsReadAsNothingAndExtremeSizesAreHeld) {
+  const QString path = test::freshFolder("fonts-hostile") + "/logfont.ini";
+  test::writeFile(path,
+                  "[FONT]\nLOGFONT=" + QString(2 * (LogFont::kSize + 1), QChar(0x0663)).toUtf8() + "\n");
+  EXPECT_FALSE(readFontFile(path));
+
+  for (int32_t height : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+    LogFont font;
+    font.height = height;
+    font.width = height;
+    ASSERT_TRUE(writeFontFile(path, font));
+    const std::optional<LogFont> read = readFontFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->height, height < 0 ? -LogFont::kMaxSize : LogFont::kMaxSize);
+    EXPECT_EQ(read->width, read->height);
+    EXPECT_EQ(toQFont(font).pixelSize(), toQFont(*read).pixelSize());
+  }
 }
 
 TEST(AppPaths, StoreFoldersAreCreatedUnderTheDocumentsFolder) {

@@ -26,14 +26,15 @@ QByteArray pictureBytes(QColor color) {
   return encodeBmp24(image);
 }
 
-// Records the open messages that the main window receives.
+// Records the open messages that the main window receives and keeps them from opening a modal window.
 class OpenMessages : public QObject {
  public:
   QList<int> seen;
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Type(WM_OPEN_PICTURE) || event->type() == QEvent::Type(WM_OPEN_VIDEO))
-      seen << int(event->type());
-    return false;
+    if (event->type() != QEvent::Type(WM_OPEN_PICTURE) && event->type() != QEvent::Type(WM_OPEN_VIDEO))
+      return false;
+    seen << int(event->type());
+    return true;
   }
 };
 

@@ -3,9 +3,13 @@
 #include "StructProfile.h"
 #include "TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace lumo {
 namespace {
@@ -41,6 +45,26 @@ TEST(PrivateProfile, SetValueReplacesInsertsIntoItsSectionOrAppends) {
   profile.setValue("C", "w", "4");
   ASSERT_TRUE(profile.save(path));
   EXPECT_EQ(test::readFile(path), "[A]\r\nX=10\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n");
+}
+
+// The file is indexed once: a lookup costs the same in a language file eight times as long.
+TEST(PrivateProfile, LookupsDoNotDependOnTheFileSize) {
+  const auto lookupTime = [](int keys) {
+    QByteArray text = "[Capturo]\n";
+    for (int i = 0; i < keys; ++i)
+      text += "Key" + QByteArray::number(i) + "=Text " + QByteArray::number(i) + "\n";
+    const PrivateProfile profile = PrivateProfile::parse(text);
+    const QString last = "key" + QString::number(keys - 1);
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+      QElapsedTimer timer;
+      timer.start();
+      for (int i = 0; i < 1000; ++i) EXPECT_TRUE(profile.value("capturo", last));
+      best = std::min(best, timer.nsecsElapsed());
+    }
+    return double(best);
+  };
+  EXPECT_LT(lookupTime(16000) / lookupTime(2000), 4);
 }
 
 TEST(StructProfile, LogFontRoundTripsThroughAFileAndBadTextIsRefused) {

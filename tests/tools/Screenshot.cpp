@@ -1,7 +1,9 @@
 // Renders Lumoscope's windows headless into PNG files, for looking at them as a user would:
-//   lumo_screenshot <output folder> [language command, e.g. 1178 for German | "measure" | "library"]
+//   lumo_screenshot <output folder> [command, e.g. 1178 for German or 1007 for a dialog | "measure" |
+//   "library"]
 // "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on;
-// "library" starts with fourteen stills in the picture folder and selects one.
+// "library" starts with fourteen stills in the picture folder and selects one; a command that opens a dialog
+// has it rendered into dialog.png and closed.
 //   lumo_screenshot <output folder> player <video file>
 // opens the video player on the file, steps forward two seconds and renders it.
 // Settings and documents go to a scratch folder; the program files are the build's own.
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 int main(int argc, char** argv) {
   QTemporaryDir scratch;
@@ -66,6 +69,12 @@ int main(int argc, char** argv) {
     QTest::mouseClick(dialog.mediaList()->viewport(), Qt::LeftButton, {},
                       dialog.mediaList()->cells()[3].center());
   } else if (argc > 2) {
+    QTimer::singleShot(800, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->grab().save(out + "/dialog.png");
+        modal->close();
+      }
+    });
     dialog.onCommand(QString(argv[2]).toInt());
   }
   QTest::qWait(600);  // a few frames of the camera, when there is one

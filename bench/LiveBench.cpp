@@ -1,0 +1,180 @@
+// The live picture as the user feels it, measured on the whole program running offscreen on the emulated
+// microscope:
+//   lumo_live latency [frames]           age of the painted picture (driver fill to paint), median and 99th
+//                                        percentile, 640 x 480 YUYV and MJPEG, with 0 and 100 shapes
+//   lumo_live cpu [seconds]              processor time per frame of the program's own threads (the
+//   emulator's
+//                                        drawing of its picture taken out), as a share of one core at 30 fps
+//   lumo_live memory [seconds] [stills]  resident memory after start, after the preview ran, after the stills
+#include "CCaptureGraph.h"
+#include "CViewerDlg.h"
+#include "CapConfigFile.h"
+#include "EmulatedMicroscope.h"
+#include "Folders.h"
+#include "Frame.h"
+#include "LiveShapes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <linux/videodev2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace lumo;
+
+double monotonicSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key) {
+    if (key == "VmRSS:") {
+      status >> value;
+      return value;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0;
+}
+
+void runEventsFor(double seconds) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < seconds * 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The program on a scratch folder with the emulated microscope at 640 x 480 in the given format.
+struct LiveProgram {
+  QTemporaryDir scratch;
+  EmulatedMicroscope microscope;
+  std::unique_ptr<CViewerDlg> dialog;
+
+  LiveProgram(uint32_t pixelFormat, int shapes) {
+    AppPaths paths{QString(), scratch.path() + "/documents", scratch.path() + "/user"};
+    paths.programFolder = programDataFolder();
+    QDir().mkpath(paths.userFolder);
+    writeCapConfig(paths.capConfigFile(), headerFor(pixelFormat, 640, 480));
+    liveShapes().deleteAll();
+    for (int i = 0; i < shapes; ++i) liveShapes().append(sampleShape(i));
+    dialog = std::make_unique<CViewerDlg>(paths, CameraDevices{&microscope, &microscope});
+    dialog->settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);  // no prompt
+    dialog->initDialog();
+    dialog->show();
+    runEventsFor(1.0);  // start-up, first frames
+  }
+  ~LiveProgram() {
+    dialog.reset();
+    liveShapes().deleteAll();
+  }
+  CCaptureGraph& graph() { return *dialog->preview(); }
+
+  static MeasureShape sampleShape(int i) {
+    MeasureShape shape;
+    const int x = 20 + (i * 37) % 560, y = 20 + (i * 53) % 420;
+    shape.kind = int(i % 2 ? ShapeKind::RadiusCircle : ShapeKind::Line);
+    shape.points = {{x, y}, {x + 40, y + 10}, {x + 20, y + 20}};
+    shape.labels = i % 2 ? QStringList{"A:0.031mm2", "R:0.100mm", "G:0.628mm"} : QStringList{"L:0.651mm"};
+    return shape;
+  }
+};
+
+double percentile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
+void latency(int frames) {
+  std::printf("%-6s %-7s %8s %12s %12s\n", "format", "shapes", "frames", "median ms", "p99 ms");
+  for (const auto& [name, format] :
+       {std::pair{"YUYV", V4L2_PIX_FMT_YUYV}, std::pair{"MJPEG", V4L2_PIX_FMT_MJPEG}}) {
+    for (int shapes : {0, 100}) {
+      LiveProgram program(format, shapes);
+      std::vector<double> ages;
+      double lastSample = 0;
+      program.graph().setPaintObserver([&](double sampleTime) {
+        if (sampleTime == lastSample) return;  // a repaint of a picture already shown
+        lastSample = sampleTime;
+        ages.push_back((monotonicSeconds() - sampleTime) * 1000);
+      });
+      while (int(ages.size()) < frames) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      program.graph().setPaintObserver({});
+      std::printf("%-6s %-7d %8d %12.2f %12.2f\n", name, shapes, frames, percentile(ages, 0.5),
+                  percentile(ages, 0.99));
+    }
+  }
+}
+
+void cpu(double seconds) {
+  LiveProgram program(V4L2_PIX_FMT_YUYV, 0);
+  const int framesBefore = program.microscope.framesDelivered(0);
+  const double cpuBefore = processCpuSeconds(), drawingBefore = program.microscope.drawingCpuSeconds();
+  runEventsFor(seconds);
+  const int frames = program.microscope.framesDelivered(0) - framesBefore;
+  const double own =
+      (processCpuSeconds() - cpuBefore) - (program.microscope.drawingCpuSeconds() - drawingBefore);
+  const double perFrameMs = own / std::max(1, frames) * 1000;
+  std::printf(
+      "cpu: %d frames in %.0f s, %.2f ms of processor time per frame = %.1f%% of one core at 30 fps\n",
+      frames, seconds, perFrameMs, perFrameMs * 30 / 10);
+}
+
+void memory(double seconds, int stills) {
+  LiveProgram program(V4L2_PIX_FMT_YUYV, 0);
+  const long start = residentKiB();
+  runEventsFor(seconds);
+  const long afterPreview = residentKiB();
+  for (int i = 0; i < stills; ++i) {
+    stillRequest().request();
+    while (stillRequest().pending.load() > 0) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+  }
+  runEventsFor(1.0);
+  const long afterStills = residentKiB();
+  std::printf("memory: %ld KiB after start, %ld KiB after %.0f s of preview, %ld KiB after %d stills\n",
+              start, afterPreview, seconds, afterStills, stills);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  QApplication app(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const QString mode = argc > 1 ? argv[1] : "latency";
+  const auto number = [&](int at, double fallback) { return argc > at ? std::atof(argv[at]) : fallback; };
+  if (mode == "latency") {
+    latency(int(number(2, 300)));
+  } else if (mode == "cpu") {
+    cpu(number(2, 10));
+  } else if (mode == "memory") {
+    memory(number(2, 600), int(number(3, 1000)));
+  } else {
+    std::fprintf(stderr, "usage: lumo_live latency [frames] | cpu [seconds] | memory [seconds] [stills]\n");
+    return 2;
+  }
+  return 0;
+}

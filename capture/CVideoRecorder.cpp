@@ -1,0 +1,154 @@
+#include "CVideoRecorder.h"
+
+#include "RunningNumber.h"
+
+#include <QFile>
+
+#include <pthread.h>
+
+namespace lumo {
+namespace {
+
+constexpr size_t kMinQueuedFrames = 4;
+
+}  // namespace
+
+QString videoFileName(const QDateTime& time, int number) {
+  const QDate d = time.date();
+  const QTime t = time.time();
+  return QString::asprintf("Video_%4d-%02d-%02d_%02d%02d%02d_N%04d.avi", d.year(), d.month(), d.day(),
+                           t.hour(), t.minute(), t.second(), number);
+}
+
+CVideoRecorder::~CVideoRecorder() {
+  closeRecording();
+}
+
+CVideoRecorder& videoRecorder() {
+  static CVideoRecorder recorder;
+  return recorder;
+}
+
+AviError CVideoRecorder::tryCompressor(const QString& videoFolder, QSize frameSize,
+                                       const CompressOptions& tried) {
+  const QString testPath = videoFolder + "/test.avi";
+  AviFile test;
+  AviError error = test.open(testPath, frameSize.width(), frameSize.height(), frameRate, tried);
+  if (!error) error = test.close();
+  QFile::remove(testPath);
+  if (!error) options = tried;
+  return error;
+}
+
+AviError CVideoRecorder::openRecording(const QString& videoFolder, QSize frameSize,
+                                       const std::function<void(const QString&)>& onFolder) {
+  closeRecording();
+  const int number = nextRunningNumber(videoFolder, "*.avi", onFolder);
+  const QString path = videoFolder + '/' + videoFileName(QDateTime::currentDateTime(), number);
+  if (const AviError error = file_.open(path, frameSize.width(), frameSize.height(), frameRate, options)) {
+    QFile::remove(path);
+    return error;
+  }
+  const size_t frameBytes = size_t(frameSize.width()) * frameSize.height() * 3;
+  std::lock_guard lock(recordingLock_);
+  path_ = path;
+  frameSize_ = frameSize;
+  queueLimit_ = std::max(kMinQueuedFrames, queueBytes / frameBytes);
+  accepting_ = true;
+  closing_ = failed_ = false;
+  sampleIndex_ = missing_ = 0;
+  writeError_ = {};
+  thread_ = std::thread([this] { compressFrames(); });
+  return {};
+}
+
+void CVideoRecorder::writeFrame(const FrameView& frame) {
+  std::lock_guard lock(recordingLock_);
+  if (!accepting_) return;  // no file, or it is being closed
+  ++sampleIndex_;
+  if (failed_ || queue_.size() >= queueLimit_ || QSize(frame.width, frame.height) != frameSize_) {
+    ++missing_;
+    return;
+  }
+  std::vector<uint8_t> copy;
+  if (!spare_.empty()) {
+    copy = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  copy.assign(frame.pixels, frame.pixels + frame.size());
+  queue_.push_back(std::move(copy));
+  queued_.notify_one();
+}
+
+void CVideoRecorder::compressFrames() {
+  pthread_setname_np(pthread_self(), "lumo-recorder");
+  const QSize size = frameSize_;
+  std::unique_lock lock(recordingLock_);
+  while (true) {
+    queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // closing, and everything is written
+    std::vector<uint8_t> frame = std::move(queue_.front());
+    queue_.pop_front();
+    if (failed_) {
+      ++missing_;
+      spare_.push_back(std::move(frame));
+      continue;
+    }
+    lock.unlock();
+    const AviError error = file_.write({frame.data(), size.width(), size.height()});
+    lock.lock();
+    spare_.push_back(std::move(frame));
+    if (error) {
+      failed_ = true;
+      writeError_ = error;
+      ++missing_;
+      if (onFailure_) onFailure_();
+    }
+  }
+}
+
+CVideoRecorder::Closed CVideoRecorder::closeRecording() {
+  {
+    std::lock_guard lock(recordingLock_);
+    if (!accepting_ && !thread_.joinable()) return {};
+    // From here on frames find the file closed and are not recorded.
+    accepting_ = false;
+    closing_ = true;
+    queued_.notify_all();
+  }
+  thread_.join();
+  Closed closed;
+  closed.frames = file_.framesWritten();
+  const AviError closeError = file_.close();
+  std::lock_guard lock(recordingLock_);
+  closed.path = path_;
+  closed.missing = missing_;
+  closed.error = writeError_ ? writeError_ : closeError;
+  path_.clear();
+  sampleIndex_ = missing_ = 0;
+  spare_.clear();
+  closing_ = false;
+  return closed;
+}
+
+bool CVideoRecorder::isOpen() const {
+  std::lock_guard lock(recordingLock_);
+  return accepting_;
+}
+
+QString CVideoRecorder::path() const {
+  std::lock_guard lock(recordingLock_);
+  return path_;
+}
+
+int64_t CVideoRecorder::sampleIndex() const {
+  std::lock_guard lock(recordingLock_);
+  return sampleIndex_;
+}
+
+void CVideoRecorder::setFailureHandler(std::function<void()> handler) {
+  std::lock_guard lock(recordingLock_);
+  onFailure_ = std::move(handler);
+}
+
+}  // namespace lumo

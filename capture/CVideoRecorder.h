@@ -1,0 +1,98 @@
+#pragma once
+
+#include "AviFile.h"
+#include "Frame.h"
+#include "VideoCompressor.h"
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lumo {
+
+// "Video_2024-05-06_143005_N0007.avi".
+QString videoFileName(const QDateTime& time, int number);
+
+// The recording state of the program: the AVI file being written, the frame rate and the compression
+// options. The recording commands open and close files on the user-interface thread; the frame pipeline
+// hands every frame to writeFrame() on the capture thread. Frames are compressed on the recorder's own
+// thread behind a bounded queue, so a compressor slower than the camera never holds up the preview: a
+// frame that finds the queue full is left out and counted, and the count is reported when the file
+// closes.
+class CVideoRecorder {
+ public:
+  // What closeRecording() finished.
+  struct Closed {
+    QString path;         // empty when no file was open
+    int64_t frames = 0;   // frames in the file
+    int64_t missing = 0;  // frames that reached the recorder but are not in the file
+    AviError error;       // the first write or close failure
+  };
+
+  CVideoRecorder() = default;
+  ~CVideoRecorder();
+  CVideoRecorder(const CVideoRecorder&) = delete;
+  CVideoRecorder& operator=(const CVideoRecorder&) = delete;
+
+  // Frames per second written into the stream header; 10 until the recorder dialog sets it.
+  int frameRate = 10;
+  // How files are compressed; invalid (all zero) until a compressor was chosen or defaulted.
+  CompressOptions options;
+  // How much frame memory may wait for the compressor: a few seconds of a 640 x 480 stream.
+  size_t queueBytes = 64u << 20;
+
+  // Tries options on a "test.avi" in the folder with a frame of this size; stores them when they work.
+  AviError tryCompressor(const QString& videoFolder, QSize frameSize, const CompressOptions& tried);
+
+  // Closes any open file, then creates the next numbered file for frames of this size. Folders named
+  // like videos are reported through `onFolder`. On failure nothing stays open and no file is left.
+  AviError openRecording(const QString& videoFolder, QSize frameSize,
+                         const std::function<void(const QString&)>& onFolder);
+  // Capture thread: appends one frame when a file is open.
+  void writeFrame(const FrameView& frame);
+  // Writes every frame still queued, closes the file and resets the counts.
+  Closed closeRecording();
+
+  bool isOpen() const;
+  QString path() const;
+  // Frames that reached the recorder since the file was opened.
+  int64_t sampleIndex() const;
+
+  // Called once, on the recorder's thread with RecordingLock held, when a write fails (so it may only
+  // post a message); the file stays open until closed.
+  void setFailureHandler(std::function<void()> handler);
+
+ private:
+  void compressFrames();
+
+  // RecordingLock: guards the open file's state between the capture thread, the recorder's thread and
+  // the recording commands; nothing slow runs under it.
+  mutable std::mutex recordingLock_;
+  std::condition_variable queued_;
+  std::deque<std::vector<uint8_t>> queue_;
+  std::vector<std::vector<uint8_t>> spare_;
+  size_t queueLimit_ = 0;
+  bool accepting_ = false;
+  bool closing_ = false;
+  bool failed_ = false;
+  QSize frameSize_;
+  QString path_;
+  int64_t sampleIndex_ = 0;
+  int64_t missing_ = 0;
+  AviError writeError_;
+  std::function<void()> onFailure_;
+
+  AviFile file_;  // used by the recorder's thread while it runs, else by the user-interface thread
+  std::thread thread_;
+};
+
+CVideoRecorder& videoRecorder();
+
+}  // namespace lumo

@@ -1,0 +1,221 @@
+#include "CMediaListView.h"
+#include "CSkinButton.h"
+#include "CVideoRecorder.h"
+#include "CaptureTestSupport.h"
+#include "EffectState.h"
+#include "FramePipeline.h"
+#include "MainCommands.h"
+#include "MessageBox.h"
+#include "SoundPlayer.h"
+#include "VideoProbe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+class VideoRecordingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QDir().mkpath(program.paths.videoFolder());
+    setMessageHandler([this](const MessageRequest& r) {
+      messages << r.text;
+      return QMessageBox::Ok;
+    });
+    setSoundObserver([this](int id) { sounds << id; });
+    videoRecorder().queueBytes = size_t(1) << 30;  // a slow machine may not make the test lose frames
+    videoRecorder().frameRate = 10;
+    videoRecorder().options = {};
+    dialog = &program.start();
+    ASSERT_TRUE(test::waitForFrame(640, 480));
+    spy = std::make_unique<QSignalSpy>(dialog, &CViewerDlg::videoRecorded);
+  }
+  void TearDown() override {
+    program.dialog.reset();
+    setMessageHandler({});
+    setSoundObserver({});
+    videoRecorder().queueBytes = 64u << 20;
+  }
+  QStringList videos() const {
+    return QDir(program.paths.videoFolder()).entryList({"*.avi"}, QDir::Files, QDir::Name);
+  }
+  // Waits until the open file has taken `frames` frames.
+  bool recordFrames(int frames) {
+    return QTest::qWaitFor([&] { return videoRecorder().sampleIndex() >= frames; }, 20000);
+  }
+  // The last recording as ffprobe reads it, checked against the frames the pipeline delivered to it.
+  QMap<QString, QString> probeLastRecording() {
+    const CVideoRecorder::Closed& closed = dialog->lastRecording();
+    EXPECT_FALSE(closed.error);
+    EXPECT_EQ(closed.missing, 0);
+    EXPECT_GT(closed.frames, 0);
+    auto probe = test::probeVideo(closed.path);
+    EXPECT_EQ(probe["nb_read_frames"], QString::number(closed.frames));
+    return probe;
+  }
+  int clockPixels() const {
+    dialog->client()->resize(dialog->client()->sizeHint());  // the whole skin, whatever the screen's size
+    const QImage clock =
+        dialog->client()->grab(QRect(CViewerDlg::kRecordClockPosition, QSize(150, 24))).toImage();
+    int green = 0;
+    for (int y = 0; y < clock.height(); ++y) {
+      for (int x = 0; x < clock.width(); ++x) green += clock.pixel(x, y) == qRgb(0, 255, 0);
+    }
+    return green;
+  }
+
+  test::EmulatedProgram program;
+  CViewerDlg* dialog = nullptr;
+  std::unique_ptr<QSignalSpy> spy;
+  QStringList messages;
+  QList<int> sounds;
+};
+
+TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLimit) {
+  test::whenModalAppears([](QWidget* recorder) {
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("2"), Qt::LeftButton);
+  });
+  dialog->onCommand(CMD_TAKE_VIDEO);
+  EXPECT_FALSE(dialog->isRecording()) << "a cancelled dialog starts nothing";
+  EXPECT_TRUE(videos().isEmpty());
+
+  test::whenModalAppears([](QWidget* recorder) {
+    EXPECT_EQ(recorder->objectName(), "361");
+    EXPECT_EQ(recorder->windowTitle(), "Recorder Setting");
+    EXPECT_EQ(recorder->findChild<QLineEdit*>("1104")->text(), "12");
+    EXPECT_EQ(recorder->findChild<QLineEdit*>("1106")->text(), "10");
+    EXPECT_TRUE(recorder->findChild<QCheckBox*>("1105")->isChecked());
+    test::whenModalAppears([](QWidget* chooser) {
+      EXPECT_EQ(chooser->windowTitle(), "Compress Format Selection");
+      auto* list = chooser->findChild<QComboBox*>("Compressor");
+      EXPECT_EQ(list->currentText(), "Microsoft Video 1");
+      list->setCurrentText("Motion JPEG");
+      QTest::mouseClick(chooser->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("3"), Qt::LeftButton);
+    auto* seconds = recorder->findChild<QLineEdit*>("1106");
+    seconds->setText("2");
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+  });
+  dialog->onCommand(CMD_TAKE_VIDEO);
+  ASSERT_TRUE(dialog->isRecording());
+  EXPECT_TRUE(dialog->button(CMD_TAKE_VIDEO)->IsOn());
+  EXPECT_FALSE(dialog->button(CMD_PREVIEW)->IsOn());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->recordingSeconds() >= 1; }, 20000));
+  EXPECT_GT(clockPixels(), 10) << "the seconds count in green";
+
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 20000));
+  EXPECT_EQ(dialog->recordingSeconds(), 2) << "the file closes when the count reaches the limit";
+  EXPECT_FALSE(sounds.contains(182));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sounds.contains(182); },
+                              20000));  // the stop sound at the next half-second tick
+  EXPECT_EQ(sounds.front(), 180);
+  EXPECT_TRUE(dialog->button(CMD_PREVIEW)->IsOn());
+  EXPECT_EQ(clockPixels(), 0);
+
+  ASSERT_EQ(videos().size(), 1);
+  EXPECT_TRUE(videos().front().endsWith("_N0001.avi"));
+  EXPECT_EQ(spy->size(), 1);
+  EXPECT_EQ(spy->front().front().toString(), program.paths.videoFolder() + "/" + videos().front());
+  const MediaEntry* listed = dialog->mediaList()->videos().selected();
+  ASSERT_TRUE(listed) << "the new file is the selected entry of the video list";
+  EXPECT_EQ(listed->path, program.paths.videoFolder() + "/" + videos().front());
+  const auto probe = probeLastRecording();
+  EXPECT_EQ(probe["codec_name"], "mjpeg");
+  EXPECT_EQ(probe["r_frame_rate"], "12/1");
+  EXPECT_EQ(probe["width"], "640");
+  EXPECT_EQ(probe["height"], "480");
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  EXPECT_FALSE(QFile::exists(program.paths.videoFolder() + "/test.avi"));
+
+  // F3 records with Microsoft Video 1 whatever the dialog chose, at the dialog's frame rate.
+  QTest::keyClick(dialog, Qt::Key_F4);  // does nothing while not recording
+  EXPECT_EQ(videos().size(), 1);
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_TRUE(dialog->isRecording());
+  ASSERT_TRUE(recordFrames(5));
+  QTest::keyClick(dialog, Qt::Key_F3);  // does nothing while recording
+  QTest::keyClick(dialog, Qt::Key_F4);
+  EXPECT_FALSE(dialog->isRecording());
+  ASSERT_EQ(videos().size(), 2);
+  EXPECT_TRUE(videos().back().endsWith("_N0002.avi"));
+  const auto quick = probeLastRecording();
+  EXPECT_EQ(quick["codec_name"], "msvideo1");
+  EXPECT_EQ(quick["codec_tag_string"], "MSVC");
+  EXPECT_EQ(quick["r_frame_rate"], "12/1");
+  EXPECT_EQ(spy->size(), 2);
+  EXPECT_EQ(sounds.back(), 182);
+}
+
+TEST_F(VideoRecordingTest, TheRecordedFrameIsTheFrameAfterTheEffectsWithoutTheOverlay) {
+  // Binary segmentation leaves only black and white; the circle grid would draw red over the preview.
+  effectState().reset();
+  effectState().press(BUTTON_BINARY);
+  dialog->onCommand(CMD_CIRCLE_GRID);
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_TRUE(recordFrames(3));
+  QTest::keyClick(dialog, Qt::Key_F4);
+  effectState().reset();
+  probeLastRecording();
+  const QByteArray frame = test::decodedFrame(dialog->lastRecording().path, 0);
+  ASSERT_EQ(frame.size(), 640 * 480 * 3);
+  int colored = 0, gray = 0;
+  for (int i = 0; i < frame.size(); i += 3) {
+    const int r = uint8_t(frame[i]), g = uint8_t(frame[i + 1]), b = uint8_t(frame[i + 2]);
+    colored += std::abs(r - g) > 8 || std::abs(g - b) > 8;
+    gray += r > 8 && r < 247;
+  }
+  EXPECT_EQ(colored, 0) << "no circle grid, no overlay";
+  // Black and white, but for a few edge blocks the lossy compressor blends.
+  EXPECT_LT(gray, frame.size() / 3 / 100);
+}
+
+TEST_F(VideoRecordingTest, UnpluggingTheCameraClosesTheFileWithEveryFrame) {
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_TRUE(recordFrames(10));
+  program.microscope.unplug(0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 20000));
+  EXPECT_EQ(spy->size(), 1);
+  EXPECT_EQ(sounds.back(), 182);
+  const auto probe = probeLastRecording();
+  EXPECT_EQ(probe["codec_name"], "msvideo1");
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(VideoRecordingTest, AFullDiskStopsTheRecordingWithAClearMessageAndKeepsTheFile) {
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 200 << 10;  // the disk fills after 200 KiB
+  setrlimit(RLIMIT_FSIZE, &limit);
+  QTest::keyClick(dialog, Qt::Key_F3);
+  EXPECT_TRUE(dialog->isRecording());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 60000));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.front().startsWith("Write avi file failed(0x8004406E:0)\nFile too large\n\n"))
+      << messages.front().toStdString();
+  const CVideoRecorder::Closed& closed = dialog->lastRecording();
+  EXPECT_TRUE(messages.front().endsWith(QString("keeps the first %1 frames.").arg(closed.frames)));
+  EXPECT_GT(closed.frames, 0);
+  EXPECT_EQ(test::probeVideo(closed.path)["nb_read_frames"], QString::number(closed.frames));
+  EXPECT_EQ(spy->size(), 1);
+  EXPECT_EQ(sounds.back(), 182);
+  EXPECT_TRUE(dialog->button(CMD_PREVIEW)->IsOn());
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,147 @@
+#include "CPhotoCanvas.h"
+#include "CPhotoMeasureDlg.h"
+#include "CSkinButton.h"
+#include "FileDialog.h"
+#include "MessageBox.h"
+#include "PhotoCommands.h"
+#include "PhotoTestSupport.h"
+
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lumo {
+namespace {
+
+class PhotoMeasureDlgTest : public ::testing::Test, protected test::ScratchSettings {
+ protected:
+  PhotoMeasureDlgTest() : ScratchSettings("photo-dialog") {}
+  void SetUp() override {
+    setMessageHandler([this](const MessageRequest& request) {
+      messages << request.text;
+      return answer;
+    });
+  }
+  void TearDown() override {
+    setMessageHandler({});
+    setSaveFileHandler({});
+  }
+
+  QString picture(const QString& name, QSize size) const {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QString path = paths.programFolder + "/" + name;
+    image.save(path);
+    return path;
+  }
+  CPhotoMeasureDlg& open(const QString& path) {
+    dialog = std::make_unique<CPhotoMeasureDlg>(path, nullptr, mainMagnification, *settings, paths);
+    dialog->show();
+    return *dialog;
+  }
+
+  MagnificationState mainMagnification;
+  QStringList messages;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+  std::unique_ptr<CPhotoMeasureDlg> dialog;
+};
+
+TEST_F(PhotoMeasureDlgTest, EscapeAndEnterDoNotCloseItOnlyAYesToTheCloseQuestionDoes) {
+  open(picture("Still_20261212_200X123456.bmp", {640, 480}));
+  EXPECT_EQ(dialog->magnificationField()->text(), "200");
+  QTest::keyClick(dialog->magnificationField(), Qt::Key_Escape);
+  QTest::keyClick(dialog->magnificationField(), Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  answer = QMessageBox::No;
+  dialog->close();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(messages, QStringList{"Are you sure to close?"});
+  answer = QMessageBox::Yes;
+  dialog->close();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isPolling());
+}
+
+TEST_F(PhotoMeasureDlgTest, OpeningAWidePictureAfterANarrowOneWidensTheFrameCanvasAndSkin) {
+  open(picture("narrow.bmp", {640, 480}));
+  EXPECT_EQ(dialog->frame()->width(), 640);
+  EXPECT_EQ(dialog->canvas()->width(), 640);
+  const QString wide = picture("wide.bmp", {720, 480});
+  setSaveFileHandler([wide](const SaveFileRequest& request) {
+    EXPECT_TRUE(request.existingFile);
+    EXPECT_EQ(request.filters, QStringList{"bmp Files(*.bmp)"});
+    return wide;
+  });
+  dialog->onCommand(PHOTO_OPEN);
+  EXPECT_EQ(dialog->frame()->width(), 720);
+  EXPECT_EQ(dialog->canvas()->geometry(), QRect(5, 41, 720, 480));
+  EXPECT_GE(dialog->width(), 5 + 720);
+  EXPECT_FALSE(dialog->skinButton(PHOTO_UNDO)->isEnabled());
+  EXPECT_TRUE(dialog->isPolling());
+}
+
+TEST_F(PhotoMeasureDlgTest, AMeasureToolWithoutMagnificationIsRefusedAndTheToolStays) {
+  open(picture("plain.bmp", {640, 480}));
+  dialog->onCommand(PHOTO_DRAW_LINE);
+  EXPECT_EQ(dialog->canvas()->tools().tool(), PhotoTool::Line);
+  EXPECT_EQ(dialog->toolNameField()->text(), "Line");
+  dialog->onCommand(PHOTO_MEASURE_RECTANGLE);
+  EXPECT_EQ(messages, QStringList{"Please input the zoomIn Rate!"});
+  EXPECT_EQ(dialog->canvas()->tools().tool(), PhotoTool::Line);
+
+  dialog->magnificationField()->setText("60");
+  dialog->onCommand(PHOTO_MEASURE_RECTANGLE);
+  EXPECT_EQ(dialog->canvas()->tools().tool(), PhotoTool::Rectangle);
+  EXPECT_EQ(dialog->canvas()->tools().magnification.magnification, 60.0);
+}
+
+TEST_F(PhotoMeasureDlgTest, ANewTextFollowsTheMouseUntilTheNextClick) {
+  open(picture("text.bmp", {640, 480}));
+  CPhotoCanvas* canvas = dialog->canvas();
+  canvas->SetTool(PhotoTool::Text, 1);
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(50, 60));
+  canvas->AddText("");
+  EXPECT_EQ(messages, QStringList{"Please input text!"});
+  EXPECT_FALSE(canvas->HasShapes());
+
+  canvas->AddText("Nucleus");
+  ASSERT_EQ(canvas->shapes().list.size(), 1u);
+  const MeasureShape& text = *canvas->shapes().list.back();
+  EXPECT_EQ(text.points, std::vector<QPoint>{QPoint(50, 60)});
+  QTest::mouseMove(canvas, QPoint(200, 150));
+  EXPECT_EQ(text.points, std::vector<QPoint>{QPoint(200, 150)});
+  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(200, 150));
+  QTest::mouseMove(canvas, QPoint(300, 300));
+  EXPECT_EQ(text.points, std::vector<QPoint>{QPoint(200, 150)});
+}
+
+TEST_F(PhotoMeasureDlgTest, SavingUnderAJpgNameWritesAJpegAndSaysSo) {
+  open(picture("save.bmp", {640, 480}));
+  const QString target = paths.programFolder + "/saved.JPG";
+  setSaveFileHandler([target](const SaveFileRequest& request) {
+    EXPECT_TRUE(request.proposedName.endsWith("/save.bmp"));
+    return target;
+  });
+  dialog->onCommand(PHOTO_SAVE);
+  EXPECT_EQ(messages, QStringList{"Save successfully!"});
+  EXPECT_EQ(QImageReader(target).format(), "jpeg");
+  setSaveFileHandler([this](const SaveFileRequest&) { return paths.programFolder + "/saved.png"; });
+  dialog->onCommand(PHOTO_SAVE);
+  EXPECT_EQ(messages.last(), "Save fail");
+}
+
+TEST_F(PhotoMeasureDlgTest, APictureThatDoesNotLoadLeavesTheDialogBare) {
+  test::writeFile(paths.programFolder + "/broken.bmp", "not a picture");
+  open(paths.programFolder + "/broken.bmp");
+  EXPECT_EQ(dialog->canvas(), nullptr);
+  EXPECT_FALSE(dialog->isPolling());
+  dialog->onCommand(PHOTO_SAVE);
+  dialog->onCommand(PHOTO_UNDO);
+  EXPECT_TRUE(messages.isEmpty());
+}
+
+}  // namespace
+}  // namespace lumo
