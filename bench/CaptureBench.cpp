@@ -82,23 +82,59 @@ void BM_MjpegToFrameVsMemcpy(benchmark::State& state) {
       });
 }
 
-// The whole per-frame pipeline with no effects and no shapes: still bookkeeping, frame buffer copy and
-// the preview picture.
-void BM_Pipeline(benchmark::State& state) {
+// The baseline of the benchmarks whose frame moves into the frame buffer: a memcpy of a frame-sized buffer.
+auto frameMemcpy(size_t bytes) {
+  return [from = std::vector<uint8_t>(bytes, 90), to = std::vector<uint8_t>(bytes)]() mutable {
+    std::memcpy(to.data(), from.data(), to.size());
+    benchmark::DoNotOptimize(to.data());
+  };
+}
+
+// Frames of the benchmark's size through a pipeline that shows them at their own size, with no effects and
+// no shapes. `fill` writes each frame and returns whether it also filled the preview picture.
+template <typename Fill>
+void measurePipeline(benchmark::State& state, Fill fill) {
   const int w = int(state.range(0)), h = int(state.range(1));
-  std::vector<uint8_t> frame(size_t(w) * h * 3, 90), copy(frame.size());
+  std::vector<uint8_t> frame(size_t(w) * h * 3, 90);
   lumo::FramePipeline pipeline;
   pipeline.setView(QSize(w, h), true, 1, 1);
   measure(
-      state, "x_memcpy", [&] { pipeline.process(frame.data(), w, h, 0); },
+      state, "x_memcpy",
       [&] {
-        std::memcpy(copy.data(), frame.data(), frame.size());
-        benchmark::DoNotOptimize(copy.data());
-      });
+        frame.resize(size_t(w) * h * 3);  // the storage the frame buffer handed back
+        const bool previewFilled = fill(pipeline, frame.data());
+        pipeline.process(frame, w, h, 0, previewFilled);
+      },
+      frameMemcpy(frame.size()));
+}
+
+// The whole per-frame pipeline: still bookkeeping, frame buffer hand-over and the preview picture.
+void BM_Pipeline(benchmark::State& state) {
+  measurePipeline(state, [](lumo::FramePipeline&, uint8_t*) { return false; });
+}
+
+// A YUYV frame converted and through the pipeline to the preview picture, as the capture thread does it:
+// one_pass=1 fills the preview while converting, one_pass=0 makes it from the finished frame (as with an
+// effect on).
+void BM_YuyvThroughPipeline(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const bool onePass = state.range(2) != 0;
+  const std::vector<uint8_t> yuyv = yuyvPicture(w, h);
+  measurePipeline(state, [&](lumo::FramePipeline& pipeline, uint8_t* frame) {
+    QImage* preview = onePass ? pipeline.previewTarget(w, h) : nullptr;
+    lumo::convertYuyvToFrame(yuyv.data(), w, h, size_t(w) * 2, frame, preview);
+    return preview != nullptr;
+  });
 }
 
 }  // namespace
 
+BENCHMARK(BM_YuyvThroughPipeline)
+    ->ArgNames({"w", "h", "one_pass"})
+    ->Args({640, 480, 1})
+    ->Args({640, 480, 0})
+    ->Args({1280, 720, 1})
+    ->UseManualTime();
 BENCHMARK(BM_YuyvToFrame)->Args({640, 480})->Args({1280, 720})->UseManualTime();
 BENCHMARK(BM_MjpegToFrame)->Args({640, 480})->Args({1280, 720})->UseManualTime();
 BENCHMARK(BM_MjpegToFrameVsMemcpy)->Args({640, 480})->Args({1280, 720})->UseManualTime();

@@ -15,11 +15,7 @@ constexpr int kWaitMs = 40;
 
 CaptureThread::CaptureThread(V4l2Stream& stream, CaptureFormat format, FramePipeline& pipeline,
                              std::function<void()> onLost)
-    : stream_(stream),
-      format_(format),
-      pipeline_(pipeline),
-      onLost_(std::move(onLost)),
-      frame_(size_t(format.width) * format.height * 3) {}
+    : stream_(stream), format_(format), pipeline_(pipeline), onLost_(std::move(onLost)) {}
 
 CaptureThread::~CaptureThread() {
   stop();
@@ -38,11 +34,16 @@ void CaptureThread::stop() {
 
 bool CaptureThread::convert(const V4l2Stream::Filled& filled) {
   const int w = format_.width, h = format_.height;
+  previewFilled_ = false;
+  frame_.resize(size_t(w) * h * 3);  // the storage the frame buffer handed back may differ in size
   switch (format_.pixelFormat) {
     case V4L2_PIX_FMT_YUYV: {
       const size_t stride = format_.bytesPerLine ? format_.bytesPerLine : size_t(w) * 2;
       if (filled.bytes < stride * size_t(h - 1) + size_t(w) * 2) return false;  // a short frame is dropped
-      return convertYuyvToFrame(filled.data, w, h, stride, frame_.data());
+      QImage* preview = pipeline_.previewTarget(w, h);
+      if (!convertYuyvToFrame(filled.data, w, h, stride, frame_.data(), preview)) return false;
+      previewFilled_ = preview != nullptr;
+      return true;
     }
     case V4L2_PIX_FMT_MJPEG:
       return mjpeg_.decode(filled.data, filled.bytes, w, h, frame_.data());
@@ -64,7 +65,7 @@ void CaptureThread::loop() {
     if (result != V4l2Stream::Result::Frame) continue;
     const bool converted = convert(filled);
     stream_.requeue(filled.index);
-    if (converted) pipeline_.process(frame_.data(), format_.width, format_.height, filled.time);
+    if (converted) pipeline_.process(frame_, format_.width, format_.height, filled.time, previewFilled_);
   }
 }
 

@@ -37,6 +37,7 @@ class CaptureThread {
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   std::vector<uint8_t> frame_;
+  bool previewFilled_ = false;  // the converter also made the preview picture of the last frame
   MjpegDecoder mjpeg_;
 };
 

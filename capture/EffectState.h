@@ -27,6 +27,12 @@ struct EffectSettings {
   bool binary = false;
   bool negative = false;
   int channelMask = 0;
+
+  // Whether these effects change any pixel (no channel and all three channels both show the picture as it
+  // is).
+  bool changePixels() const {
+    return mirror || halfTurn || binary || negative || (channelMask != 0 && channelMask != kAllChannels);
+  }
 };
 
 // The live effects chosen with the effect buttons: at most one of mirror, half-turn, negative and binary,

@@ -1,7 +1,5 @@
 #include "Frame.h"
 
-#include <cstring>
-
 namespace lumo {
 
 BitmapInfoHeader frameHeader(int width, int height) {
@@ -15,12 +13,11 @@ BitmapInfoHeader frameHeader(int width, int height) {
   return header;
 }
 
-void FrameBuffer::store(const FrameView& frame, double sampleTime) {
+void FrameBuffer::exchange(std::vector<uint8_t>& frame, int width, int height, double sampleTime) {
   std::lock_guard lock(mutex_);
-  if (pixels_.size() < frame.size()) pixels_.resize(frame.size());
-  std::memcpy(pixels_.data(), frame.pixels, frame.size());
-  used_ = frame.size();
-  header_ = frameHeader(frame.width, frame.height);
+  std::swap(pixels_, frame);
+  used_ = size_t(width) * height * 3;
+  header_ = frameHeader(width, height);
   sampleTime_ = sampleTime;
 }
 

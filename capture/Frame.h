@@ -26,7 +26,9 @@ BitmapInfoHeader frameHeader(int width, int height);
 // it and the user-interface thread copies it out, never at the same time.
 class FrameBuffer {
  public:
-  void store(const FrameView& frame, double sampleTime);
+  // Takes the frame's storage (at least width x height x 3 bytes) in place of a copy and hands the previous
+  // storage back in `frame`, to be resized by the caller before it is written again.
+  void exchange(std::vector<uint8_t>& frame, int width, int height, double sampleTime);
   // A copy of the stored frame; empty pixels when none was stored.
   struct Copy {
     std::vector<uint8_t> pixels;
@@ -40,7 +42,7 @@ class FrameBuffer {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<uint8_t> pixels_;  // grows only when a larger frame arrives
+  std::vector<uint8_t> pixels_;
   size_t used_ = 0;
   BitmapInfoHeader header_;
   double sampleTime_ = 0;

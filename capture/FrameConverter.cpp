@@ -5,6 +5,8 @@
 #include <linux/videodev2.h>
 #include <turbojpeg.h>
 
+#include <QImage>
+
 #include <algorithm>
 #include <vector>
 
@@ -21,18 +23,22 @@ bool isCapturableFormat(uint32_t pixelFormat, int width, int height) {
          width <= kMaxFrameSide && height <= kMaxFrameSide && width % 4 == 0;
 }
 
-bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame) {
+bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame,
+                        QImage* preview) {
   if (width <= 0 || height <= 0 || width % 2 != 0 || stride < size_t(width) * 2) return false;
+  // The 32-bit rows are either the preview's own or a strip that stays in the cache; each strip of them is
+  // read back into the frame while still hot.
   thread_local std::vector<uint8_t> strip;
-  const int stripStride = width * 4;
-  strip.resize(size_t(stripStride) * kStripRows);
+  const size_t argbStride = preview ? size_t(preview->bytesPerLine()) : size_t(width) * 4;
+  if (!preview) strip.resize(argbStride * kStripRows);
   const size_t rowBytes = size_t(width) * 3;
   for (int top = 0; top < height; top += kStripRows) {
     const int rows = std::min(kStripRows, height - top);
-    libyuv::YUY2ToARGB(yuyv + size_t(top) * stride, int(stride), strip.data(), stripStride, width, rows);
-    // A negative height reads the strip upside down: its rows land bottom-up in the frame.
-    libyuv::ARGBToRGB24(strip.data(), stripStride, frame + size_t(height - top - rows) * rowBytes,
-                        int(rowBytes), width, -rows);
+    uint8_t* argb = preview ? preview->scanLine(top) : strip.data();
+    libyuv::YUY2ToARGB(yuyv + size_t(top) * stride, int(stride), argb, int(argbStride), width, rows);
+    // A negative height reads the rows upside down: they land bottom-up in the frame.
+    libyuv::ARGBToRGB24(argb, int(argbStride), frame + size_t(height - top - rows) * rowBytes, int(rowBytes),
+                        width, -rows);
   }
   return true;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+class QImage;
+
 namespace lumo {
 
 // Camera pixel formats to the frame format (blue-green-red, bottom-up rows).
@@ -18,7 +20,9 @@ bool isCapturableFormat(uint32_t pixelFormat, int width, int height);
 
 // Packed 4:2:2 luma/chroma (Y0 U Y1 V), BT.601 video range; `stride` is the source row length in bytes.
 // Pixels come in pairs: an odd width is refused (false), as the pair would reach past the row.
-bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame);
+// With `preview`, a top-down RGB32 picture of the frame's size, the picture is filled in the same pass.
+bool convertYuyvToFrame(const uint8_t* yuyv, int width, int height, size_t stride, uint8_t* frame,
+                        QImage* preview = nullptr);
 
 // Motion-JPEG frames, decoded straight into the bottom-up frame by libjpeg-turbo.
 class MjpegDecoder {

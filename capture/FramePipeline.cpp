@@ -68,7 +68,27 @@ void FramePipeline::render(const FrameView& frame, QSize destination, QImage& ta
                     int(target.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear);
 }
 
-void FramePipeline::process(uint8_t* frame, int width, int height, double sampleTime) {
+bool FramePipeline::atOwnSize(QSize frame, const View& view) {
+  return view.client == frame && destinationSize(frame, view.client, view.windowed) == frame;
+}
+
+QImage& FramePipeline::backPicture(QSize size) {
+  std::lock_guard lock(pictureMutex_);
+  if (!back_ || back_.use_count() > 1 || back_->size() != size)
+    back_ = std::make_shared<QImage>(size, QImage::Format_RGB32);
+  return *back_;
+}
+
+QImage* FramePipeline::previewTarget(int width, int height) {
+  {
+    std::lock_guard lock(hooksMutex_);
+    if (effectState().settings().changePixels() || !atOwnSize({width, height}, view_)) return nullptr;
+  }
+  return &backPicture({width, height});
+}
+
+void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, double sampleTime,
+                            bool previewFilled) {
   // The hooks are copied so that no lock is held while they run.
   Recorder recorder;
   Overlay overlay;
@@ -83,10 +103,10 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
     presented = presented_;
     preview = view_;
   }
-  effects_.applyEffects(frame, width, height, effectState().settings());
-  const FrameView view{frame, width, height};
+  const EffectSettings effects = effectState().settings();
+  effects_.applyEffects(frame.data(), width, height, effects);
+  const FrameView view{frame.data(), width, height};
 
-  frameBuffer().store(view, sampleTime);
   // Each request is served by one frame, and each frame serves at most one request: ten quick requests
   // give ten pictures, never more.
   if (stillRequest().take()) {
@@ -95,21 +115,21 @@ void FramePipeline::process(uint8_t* frame, int width, int height, double sample
   }
   if (recorder) recorder(view);
 
-  {
-    std::lock_guard lock(pictureMutex_);
-    if (!back_ || back_.use_count() > 1 || back_->size() != preview.client) {
-      back_ = std::make_shared<QImage>(preview.client, QImage::Format_RGB32);
-    }
+  // The picture filled by the converter keeps its size while the view shows the frame at its own size.
+  const bool filled = previewFilled && !effects.changePixels() && atOwnSize({width, height}, preview);
+  QImage& picture = backPicture(preview.client);
+  if (!filled) {
+    const QSize destination = destinationSize({width, height}, preview.client, preview.windowed);
+    if (destination.width() < picture.width() || destination.height() < picture.height())
+      picture.fill(Qt::black);
+    render(view, destination, picture);
   }
-  QImage& picture = *back_;
-  const QSize destination = destinationSize({width, height}, preview.client, preview.windowed);
-  if (destination.width() < picture.width() || destination.height() < picture.height())
-    picture.fill(Qt::black);
-  render(view, destination, picture);
   if (overlay) {
     QPainter painter(&picture);
     overlay(painter, preview.scaleX, preview.scaleY);
   }
+  // Last, as no one on this thread reads the frame after: the frame buffer takes its storage, no copy.
+  frameBuffer().exchange(frame, width, height, sampleTime);
   {
     std::lock_guard lock(pictureMutex_);
     std::swap(latest_, back_);

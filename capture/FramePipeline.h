@@ -48,8 +48,15 @@ class FramePipeline {
   // The preview's size and mode; the overlay scale factors.
   void setView(QSize clientSize, bool windowed, double scaleX, double scaleY);
 
-  // Capture thread: one frame in the frame format, changed in place by the effects of effectState().
-  void process(uint8_t* frame, int width, int height, double sampleTime);
+  // Capture thread, before a frame is converted: the picture a converter may fill with the preview in the
+  // same pass, when the preview shows the frame at its own size and no effect changes it; else null.
+  QImage* previewTarget(int width, int height);
+  // Capture thread: one frame in the frame format, changed in place by the effects of effectState(), then
+  // handed to the frame buffer in exchange for the buffer's previous storage (see FrameBuffer::exchange).
+  // `previewFilled` says the converter filled the picture of previewTarget(); it is used unless the view
+  // or the effects changed.
+  void process(std::vector<uint8_t>& frame, int width, int height, double sampleTime,
+               bool previewFilled = false);
 
   // The newest finished preview picture; null before the first frame.
   std::shared_ptr<const QImage> latest() const;
@@ -74,6 +81,10 @@ class FramePipeline {
     double scaleX = 1.0;
     double scaleY = 1.0;
   };
+
+  static bool atOwnSize(QSize frame, const View& view);
+  // The picture being made, replaced when its size changed or the user-interface thread still holds it.
+  QImage& backPicture(QSize size);
 
   mutable std::mutex hooksMutex_;
   Recorder recorder_;

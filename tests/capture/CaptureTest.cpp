@@ -3,6 +3,7 @@
 #include "CaptureTestSupport.h"
 #include "DeviceTable.h"
 #include "FrameConverter.h"
+#include "FramePipeline.h"
 #include "MainCommands.h"
 
 #include <QTest>
@@ -258,6 +259,50 @@ TEST(FrameConverter, YuyvBecomesBottomUpBlueGreenRed) {
   EXPECT_EQ(frame[8], 255);
   EXPECT_EQ(frame[9], 0);
   EXPECT_EQ(frame[11], 0);
+}
+
+// The preview a YUYV frame gets while it is converted is the very picture the pipeline makes from the
+// finished frame, and the frame buffer holds the same frame.
+TEST(FramePipeline, PreviewFilledWhileConvertingEqualsThePreviewOfTheFrame) {
+  const int w = 64, h = 40;  // more than one strip of rows
+  const QByteArray source = test::randomBytes(7, w * h * 2);
+  const auto* yuyv = reinterpret_cast<const uint8_t*>(source.constData());
+  std::vector<uint8_t> frame;
+  enum class Negative { Off, BeforeConverting, AfterConverting };
+  // Runs one frame through the pipeline; the stored frame, and whether the converter made the preview.
+  const auto run = [&](FramePipeline& pipeline, bool onePass, Negative negative = Negative::Off) {
+    frame.resize(size_t(w) * h * 3);
+    if (negative == Negative::BeforeConverting) effectState().press(BUTTON_NEGATIVE);
+    QImage* preview = onePass ? pipeline.previewTarget(w, h) : nullptr;
+    convertYuyvToFrame(yuyv, w, h, size_t(w) * 2, frame.data(), preview);
+    if (negative == Negative::AfterConverting) effectState().press(BUTTON_NEGATIVE);
+    pipeline.process(frame, w, h, 0, preview != nullptr);
+    effectState().reset();
+    return std::pair(frameBuffer().copy().pixels, preview != nullptr);
+  };
+  FramePipeline onePass, fromFrame;
+  onePass.setView(QSize(w, h), true, 1, 1);
+  fromFrame.setView(QSize(w, h), true, 1, 1);
+  const auto [onePassFrame, filled] = run(onePass, true);
+  EXPECT_TRUE(filled);
+  EXPECT_EQ(onePassFrame, run(fromFrame, false).first);
+  EXPECT_EQ(*onePass.latest(), *fromFrame.latest());
+
+  // An effect changes the frame: the preview is made from the changed frame, also when the effect comes
+  // between the conversion and the pipeline.
+  const auto effected = run(fromFrame, false, Negative::BeforeConverting).first;
+  EXPECT_NE(effected, onePassFrame);
+  EXPECT_EQ(run(onePass, true, Negative::AfterConverting).first, effected);
+  EXPECT_EQ(*onePass.latest(), *fromFrame.latest());
+  EXPECT_FALSE(run(onePass, true, Negative::BeforeConverting).second);
+  EXPECT_EQ(*onePass.latest(), *fromFrame.latest());
+
+  // Only a picture of the frame's own size is filled while converting.
+  onePass.setView(QSize(2 * w, 2 * h), true, 2, 2);
+  EXPECT_EQ(onePass.previewTarget(w, h), nullptr);
+  onePass.setView(QSize(640, 480), true, 1, 1);
+  EXPECT_EQ(onePass.previewTarget(720, 480), nullptr);
+  EXPECT_NE(onePass.previewTarget(640, 480), nullptr);
 }
 
 // Formats whose frames the converters cannot fill safely are refused before the stream starts; the

@@ -180,7 +180,7 @@ TEST(EffectPipelineTest, TheFrameBufferAndTheRecorderSeeTheEffects) {
   pipeline.setRecorder(
       [&](const FrameView& frame) { recorded.assign(frame.pixels, frame.pixels + frame.size()); });
   std::vector<uint8_t> frame = uniformFrame(16, 8, {1, 2, 3});
-  pipeline.process(frame.data(), 16, 8, 0);
+  pipeline.process(frame, 16, 8, 0);
   effectState().reset();
   EXPECT_EQ(recorded, uniformFrame(16, 8, {254, 253, 252}));
   EXPECT_EQ(frameBuffer().copy().pixels, recorded);
