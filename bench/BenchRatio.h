@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,20 @@ namespace lumo::bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double seconds(Clock::time_point a, Clock::time_point b) {
+// The processor time of the calling thread: a ratio of two single-threaded jobs that other processes on a
+// busy machine do not blur.
+struct ThreadCpuClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ThreadCpuClock>;
+  static time_point now() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time_point(duration(int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec));
+  }
+};
+
+template <typename TimePoint>
+double seconds(TimePoint a, TimePoint b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
@@ -22,25 +36,25 @@ struct Baseline {
 };
 
 // Runs `op` and each baseline alternately in the same loop, `prepare` untimed before each of them; the
-// benchmark's time is the op's, and each counter the op's total time over its baseline's. Returns the op's
-// mean time per run in seconds.
-template <typename Op>
+// benchmark's time is the op's, and each counter the op's total time over its baseline's, both read on
+// `OpClock`. Returns the op's mean time per run in seconds.
+template <typename OpClock = Clock, typename Op>
 double measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>& baselines,
                      const std::function<void()>& prepare = {}) {
   double opTime = 0;
   std::vector<double> baseTimes(baselines.size());
   for (auto _ : state) {
     if (prepare) prepare();
-    const auto t0 = Clock::now();
+    const auto t0 = OpClock::now();
     op();
-    const auto t1 = Clock::now();
+    const auto t1 = OpClock::now();
     opTime += seconds(t0, t1);
     state.SetIterationTime(seconds(t0, t1));
     for (size_t i = 0; i < baselines.size(); ++i) {
       if (prepare) prepare();
-      const auto b0 = Clock::now();
+      const auto b0 = OpClock::now();
       baselines[i].run();
-      baseTimes[i] += seconds(b0, Clock::now());
+      baseTimes[i] += seconds(b0, OpClock::now());
     }
   }
   for (size_t i = 0; i < baselines.size(); ++i) state.counters[baselines[i].counter] = opTime / baseTimes[i];
@@ -49,9 +63,9 @@ double measureRatios(benchmark::State& state, Op op, const std::vector<Baseline>
 
 // Runs `op` and the baseline alternately; the benchmark's time is the op's, the counter the ratio.
 // Returns the op's mean time per run in seconds.
-template <typename Op, typename BaselineOp>
+template <typename OpClock = Clock, typename Op, typename BaselineOp>
 double measure(benchmark::State& state, const char* counter, Op op, BaselineOp baseline) {
-  return measureRatios(state, op, {{counter, baseline}});
+  return measureRatios<OpClock>(state, op, {{counter, baseline}});
 }
 
 }  // namespace lumo::bench

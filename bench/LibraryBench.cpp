@@ -1,9 +1,12 @@
 // Media list costs as ratios to baselines measured in the same loop:
 // x_stat_scan = building the picture list of a folder of 10,000 pictures / reading that folder and stat'ing
-// every file; x_full_decodes = composing a panel of twelve 640 x 480 JPEG thumbnails from nothing /
-// decoding those twelve files at full size.
+// every file; x_full_decodes = composing a panel of twelve 640 x 480 JPEG thumbnails from nothing (reading,
+// decoding, stretching, drawing) / reading and decoding those twelve files at full size. Both ratios are of
+// the thread's processor time, which the other processes of a busy machine do not blur.
 #include "BenchRatio.h"
 #include "CMediaListView.h"
+#include "CxImage.h"
+#include "EmulatedMicroscope.h"
 #include "MediaFolder.h"
 #include "MediaList.h"
 #include "Thumbnail.h"
@@ -11,17 +14,21 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
+#include <vector>
+
+#include <turbojpeg.h>
 
 namespace {
 
 using lumo::bench::measure;
+using lumo::bench::ThreadCpuClock;
 
 QTemporaryDir& scratch() {
   static QTemporaryDir dir(QDir::tempPath() + "/lumoscope-bench-XXXXXX");
@@ -54,7 +61,7 @@ int scanWithStat(const QString& folder) {
 
 void BM_ListTenThousandPictures(benchmark::State& state) {
   const QString folder = pictureFolder(10000);
-  measure(
+  measure<ThreadCpuClock>(
       state, "x_stat_scan",
       [&] {
         lumo::MediaList list;
@@ -65,41 +72,89 @@ void BM_ListTenThousandPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_ListTenThousandPictures)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+constexpr int kProgramsOwnDecode = 1;
+
+// Twelve stills of the emulated microscope's specimen saved as JPEG, as the photo dialog saves them.
 QStringList jpegStills() {
   const QString folder = scratch().path() + "/jpeg";
   QDir().mkpath(folder);
   QStringList paths;
   for (int i = 0; i < 12; ++i) {
-    QImage picture(640, 480, QImage::Format_RGB32);
-    picture.fill(QColor(40, 60, 90));
-    QPainter painter(&picture);
-    for (int x = 0; x < 640; x += 16 + i) painter.fillRect(x, 0, 4, 480, QColor(220, 200 - 10 * i, 40));
-    painter.drawEllipse(QPoint(320, 240), 100 + i * 5, 80);
-    painter.end();
     paths << folder + QString("/Still_%1.jpg").arg(i);
-    picture.save(paths.last(), "JPG", 90);
+    lumo::EmulatedMicroscope::specimen(640, 480, i * 5).save(paths.last(), "JPG");
   }
   return paths;
 }
 
+// A full-size decode with the library's defaults, as any viewer opens the picture.
+void decodeFullSize(tjhandle decoder, const QByteArray& jpeg, std::vector<uint8_t>& pixels) {
+  int width = 0, height = 0, subsampling = 0, colourspace = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.constData());
+  tjDecompressHeader3(decoder, bytes, (unsigned long)jpeg.size(), &width, &height, &subsampling,
+                      &colourspace);
+  pixels.resize(size_t(width) * height * 3);
+  tjDecompress2(decoder, bytes, (unsigned long)jpeg.size(), pixels.data(), width, width * 3, height, TJPF_BGR,
+                0);
+}
+
+// Fresh names for the same twelve stills (hard links), one set per iteration, so that every panel is
+// composed from nothing: the list keeps the thumbnails it made under the names it knows.
+std::vector<QStringList> freshNames(const QStringList& stills, int sets) {
+  std::vector<QStringList> names(static_cast<size_t>(sets));
+  for (int set = 0; set < sets; ++set) {
+    const QString folder = scratch().path() + QString("/links-%1").arg(set);
+    QDir().mkpath(folder);
+    for (int i = 0; i < stills.size(); ++i) {
+      names[size_t(set)] << folder + QString("/Still_%1.jpg").arg(i);
+      link(QFile::encodeName(stills[i]).constData(),
+           QFile::encodeName(names[size_t(set)].last()).constData());
+    }
+  }
+  return names;
+}
+
+constexpr int kPanels = 100;
+
 void BM_PanelOfTwelveJpegThumbnails(benchmark::State& state) {
   const QStringList stills = jpegStills();
+  const std::vector<QStringList> names = freshNames(stills, kPanels);
   const QString empty = scratch().path() + "/empty";
   QDir().mkpath(empty);
-  measure(
+  lumo::CMediaListView view(empty, empty);
+  view.show();
+  tjhandle decoder = tjInitDecompress();
+  std::vector<uint8_t> pixels;
+  size_t panel = 0;
+  measure<ThreadCpuClock>(
       state, "x_full_decodes",
       [&] {
-        auto view = std::make_unique<lumo::CMediaListView>(empty, empty);
-        view->show();
-        for (const QString& path : stills) view->pictures().appendListed(path);
-        view->UpdateScrollBar();
-        view->Redraw();
-        benchmark::DoNotOptimize(view->panel().constBits());
+        view.pictures().clear();
+        for (const QString& path : names[panel++ % names.size()]) view.pictures().appendListed(path);
+        view.UpdateScrollBar();
+        view.Redraw();
+        benchmark::DoNotOptimize(view.panel().constBits());
       },
       [&] {
-        for (const QString& path : stills) benchmark::DoNotOptimize(lumo::readJpegThumbnail(path, QSize()));
+        for (const QString& path : stills) {
+          if (state.range(0) == kProgramsOwnDecode) {
+            benchmark::DoNotOptimize(lumo::CxImage(path, lumo::CXIMAGE_FORMAT_JPG).image().constBits());
+            continue;
+          }
+          QFile file(path);
+          file.open(QIODevice::ReadOnly);
+          decodeFullSize(decoder, file.readAll(), pixels);
+          benchmark::DoNotOptimize(pixels.data());
+        }
       });
+  tjDestroy(decoder);
+  state.counters["decodes_per_panel"] = double(view.thumbnails().decodeCount()) / double(state.iterations());
 }
-BENCHMARK(BM_PanelOfTwelveJpegThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Baselines: 0 = plain libjpeg-turbo decode with its defaults, 1 = the program's own JPEG open (CxImage).
+BENCHMARK(BM_PanelOfTwelveJpegThumbnails)
+    ->Arg(0)
+    ->Arg(kProgramsOwnDecode)
+    ->Iterations(kPanels)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

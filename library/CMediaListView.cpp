@@ -49,6 +49,15 @@ ScrollAction scrollActionOf(int sliderAction) {
   }
 }
 
+// The background of the list mode, in the format the raster operations draw on.
+QImage background(ListMode mode) {
+  static const QImage pictures =
+      bitmapResource(kPictureBackground).toImage().convertToFormat(QImage::Format_RGB32);
+  static const QImage videos =
+      bitmapResource(kVideoBackground).toImage().convertToFormat(QImage::Format_RGB32);
+  return mode == ListMode::Pictures ? pictures : videos;
+}
+
 QString fileNameOf(const QString& path) {
   return path.mid(path.lastIndexOf('/') + 1);
 }
@@ -239,9 +248,7 @@ void CMediaListView::Redraw() {
 
 bool CMediaListView::composePanel() {
   const MediaList& list = shownList();
-  QImage work = bitmapResource(mode_ == ListMode::Pictures ? kPictureBackground : kVideoBackground)
-                    .toImage()
-                    .convertToFormat(QImage::Format_RGB32);
+  QImage work = background(mode_);
   QPainter painter(&work);
   cellEntries_.fill(-1);
   const int first = 2 * list.topRow();

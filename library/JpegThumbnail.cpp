@@ -1,9 +1,11 @@
 // JPEG thumbnails through the libjpeg API: errors return to the caller instead of ending the process, and
-// the picture is decoded at the smallest DCT scale that still covers the cell.
+// the picture is decoded at the DCT scale nearest the cell's size.
 #include "Thumbnail.h"
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -32,15 +34,27 @@ void limitScans(j_common_ptr decoder) {
   if (decompress->is_decompressor && decompress->input_scan_number > kMostScans) returnToDecoder(decoder);
 }
 
-// Eighths of the full size: the smallest that keeps both sides at least as large as the cell.
+// How far a decoded side is from the cell's, as a factor either way.
+double stretch(unsigned decoded, int cell) {
+  return std::abs(std::log(double(decoded) / cell));
+}
+
+// Eighths of the full size: the scale whose picture is nearest the cell, so the stretch into the cell
+// changes it least (a 640 x 480 picture becomes 80 x 60 for a 73 x 73 cell).
 unsigned scaleNumerator(const jpeg_decompress_struct& decoder, QSize cell) {
   if (cell.isEmpty()) return 8;
-  for (unsigned eighths = 1; eighths < 8; ++eighths) {
-    if (decoder.image_width * eighths >= unsigned(cell.width()) * 8 &&
-        decoder.image_height * eighths >= unsigned(cell.height()) * 8)
-      return eighths;
+  unsigned best = 8;
+  double bestStretch = HUGE_VAL;
+  for (unsigned eighths = 1; eighths <= 8; ++eighths) {
+    const unsigned width = (decoder.image_width * eighths + 7) / 8,
+                   height = (decoder.image_height * eighths + 7) / 8;
+    const double worst = std::max(stretch(width, cell.width()), stretch(height, cell.height()));
+    if (worst < bestStretch) {
+      best = eighths;
+      bestStretch = worst;
+    }
   }
-  return 8;
+  return best;
 }
 
 // Decodes from the source that `attachSource` sets up; a plain function so that nothing with a destructor

@@ -24,15 +24,18 @@ bool hasExtension(const char* name, const char* extension) {
          strcasecmp(name + length - extensionLength, extension) == 0;
 }
 
+// Whether we may open the file for reading: the permission bits settle the usual cases without another
+// system call, the kernel's own check (groups, access lists) settles the rest.
+bool isReadable(int folder, const char* name, const struct stat& status) {
+  if ((status.st_mode & S_IROTH) || (status.st_uid == geteuid() && (status.st_mode & S_IRUSR))) return true;
+  return faccessat(folder, name, R_OK, AT_EACCESS) == 0;
+}
+
 bool isListable(int folder, const char* name, bool openable) {
   struct stat status {};
-  if (!openable) return fstatat(folder, name, &status, 0) == 0 && !S_ISDIR(status.st_mode);
-  const int file = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (file < 0) return false;
-  const bool listable =
-      fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > kSmallestPicture;
-  close(file);
-  return listable;
+  if (fstatat(folder, name, &status, 0) != 0) return false;
+  if (!openable) return !S_ISDIR(status.st_mode);
+  return S_ISREG(status.st_mode) && status.st_size > kSmallestPicture && isReadable(folder, name, status);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace lumo {
 
 // The full paths of the files in `folder` whose names end in `.extension` (any case), in ascending order
-// of file name. With `openable`, a file is listed only when it opens for reading and is over 40 bytes.
+// of file name. With `openable`, a file is listed only when it is a file we may read and is over 40 bytes.
 // No file is read.
 QStringList listMediaFolder(const QString& folder, const char* extension, bool openable);
 

@@ -21,7 +21,7 @@ bool fitsThumbBuffer(int64_t width, int64_t height);
 QImage decodeBmpThumbnail(std::span<const uint8_t> file);
 QImage readBmpThumbnail(const QString& path);
 
-// JPEG at the smallest scale of the decoder that still covers `cell` (the whole image when `cell` is empty).
+// JPEG at the scale of the decoder nearest the size of `cell` (the whole image when `cell` is empty).
 QImage decodeJpegThumbnail(std::span<const uint8_t> file, QSize cell);
 QImage readJpegThumbnail(const QString& path, QSize cell);
 

@@ -1,4 +1,5 @@
 #include "CxImage.h"
+#include "EmulatedMicroscope.h"
 #include "TestEnvironment.h"
 #include "Thumbnail.h"
 
@@ -134,16 +135,30 @@ TEST(ThumbnailTest, RunLengthBmpDecodes) {
   EXPECT_EQ(image.pixelColor(3, 1), QColor(0, 255, 0));
 }
 
-TEST(ThumbnailTest, JpegDecodesAtTheSmallestScaleThatCoversTheCell) {
+TEST(ThumbnailTest, JpegDecodesAtTheScaleNearestTheCellAndTheCellLooksTheSame) {
   const QByteArray jpeg = encoded(testPicture(640, 480), "JPG", 90);
   const QImage cellSized = decodeJpegThumbnail(bytesOf(jpeg), QSize(73, 73));
-  EXPECT_EQ(cellSized.size(), QSize(160, 120));  // a quarter: an eighth would be lower than the cell
+  EXPECT_EQ(cellSized.size(), QSize(80, 60));
   EXPECT_TRUE(redTopLeftBlueElsewhere(cellSized));
+  EXPECT_EQ(decodeJpegThumbnail(bytesOf(jpeg), QSize(150, 130)).size(), QSize(160, 120));
   EXPECT_EQ(decodeJpegThumbnail(bytesOf(jpeg), QSize()).size(), QSize(640, 480));
-  EXPECT_EQ(decodeJpegThumbnail(bytesOf(jpeg), QSize(700, 10)).size(), QSize(640, 480));
-
   const QByteArray gray = encoded(testPicture(64, 64).convertToFormat(QImage::Format_Grayscale8), "JPG");
   EXPECT_EQ(decodeJpegThumbnail(bytesOf(gray), QSize(8, 8)).size(), QSize(8, 8));
+
+  // The cell shows the specimen as a full decode stretched into it would.
+  const QByteArray still = encoded(EmulatedMicroscope::specimen(640, 480, 3), "JPG");
+  const QImage fromScaled = decodeJpegThumbnail(bytesOf(still), QSize(73, 73)).scaled(73, 73);
+  const QImage fromFull = decodeJpegThumbnail(bytesOf(still), QSize())
+                              .scaled(73, 73, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  double difference = 0;
+  for (int y = 0; y < 73; ++y) {
+    for (int x = 0; x < 73; ++x) {
+      const QColor a = fromScaled.pixelColor(x, y), b = fromFull.pixelColor(x, y);
+      difference +=
+          std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+  }
+  EXPECT_LT(difference / (73 * 73 * 3), 6.0);
 }
 
 TEST(ThumbnailTest, DamagedJpegFailsOrDecodesWithoutCrashing) {
