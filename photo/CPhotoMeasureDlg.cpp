@@ -4,6 +4,7 @@
 #include "CSkinButton.h"
 #include "Language.h"
 #include "MessageBox.h"
+#include "OverlayRenderer.h"
 #include "PhotoCommands.h"
 #include "PictureName.h"
 #include "Resources.h"
@@ -172,7 +173,7 @@ void CPhotoMeasureDlg::paintEvent(QPaintEvent* event) {
   painter.drawPixmap(event->rect(), background_, event->rect());
   QPixmap scale = bitmapResource(236);
   QPainter strip(&scale);
-  strip.setPen(QColor(0x00, 0x7D, 0xFF));  // 0xFF7D00 as blue-green-red
+  strip.setPen(colorOf(kScaleTextColor));
   strip.drawText(QRect(QPoint(8, 2), scale.size()), Qt::AlignLeft | Qt::AlignTop,
                  LanguageText("Rate", "Scale:"));
   strip.end();

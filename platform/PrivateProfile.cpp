@@ -9,9 +9,6 @@
 namespace lumo {
 namespace {
 
-// Windows profile files are small; a file larger than this is not a profile and is not read.
-constexpr qint64 kMaxProfileBytes = 16 * 1024 * 1024;
-
 bool isSectionHeader(const QString& trimmed) {
   return trimmed.startsWith('[');
 }
@@ -44,7 +41,7 @@ QString decodeText(const QByteArray& bytes) {
 
 PrivateProfile PrivateProfile::load(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxProfileBytes) return {};
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes) return {};
   return parse(file.readAll());
 }
 

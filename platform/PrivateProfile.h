@@ -16,7 +16,11 @@ namespace lumo {
 // indexed once when read, so a lookup does not depend on the size of the file.
 class PrivateProfile {
  public:
-  // A missing or unreadable file gives an empty, unloaded profile.
+  // Language and font files are a few kilobytes; a larger file is not one of them and is not read, which
+  // keeps a hostile file from costing seconds and hundreds of megabytes at start.
+  static constexpr qint64 kMaxBytes = 1024 * 1024;
+
+  // A missing, unreadable or oversized file gives an empty, unloaded profile.
   static PrivateProfile load(const QString& path);
   static PrivateProfile parse(const QByteArray& bytes);
 

@@ -17,8 +17,6 @@ namespace lumo {
 namespace {
 
 constexpr char kHeader[] = "Lumoscope Registry 1";
-// Far more than any settings tree needs; a larger file is not read (and is kept aside before a write).
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
 QByteArray dwordBytes(uint32_t value) {
   QByteArray bytes(4, '\0');

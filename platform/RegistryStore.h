@@ -21,6 +21,10 @@ namespace lumo {
 // error; before a write replaces it, it is kept beside as "<file>.damaged-<date>" and reported once.
 class RegistryStore {
  public:
+  // Far more than the program's settings ever take; a larger file is not read (and is kept aside before a
+  // write), so a hostile file cannot stall the start.
+  static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
   explicit RegistryStore(QString filePath);
 
   // The store of the user running the program, under $XDG_CONFIG_HOME (else ~/.config).

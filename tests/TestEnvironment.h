@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QTest>
+
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 
@@ -43,3 +47,15 @@ bool fitsLineEdit(const QLineEdit* edit, const QString& text);
 QByteArray randomBytes(unsigned seed, int size);
 
 }  // namespace lumo::test
+
+// Waits, handling events, until `condition` holds; a time-out (5 s unless given, in ms) fails the test.
+// Qt Test's QTRY_* macros only return from the function on a time-out, which GoogleTest counts as a pass.
+#define LUMO_WAIT_FOR(condition, ...)                                                      \
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); } __VA_OPT__(, ) __VA_ARGS__)) \
+      << "timed out waiting for " #condition
+// The same for two values that must become equal; a time-out prints both.
+#define LUMO_WAIT_EQ(actual, expected)                       \
+  do {                                                       \
+    (void)QTest::qWaitFor([&] { return (actual) == (expected); }); \
+    ASSERT_EQ(actual, expected);                             \
+  } while (false)

@@ -26,7 +26,7 @@ TEST(FirstRun, ACalibrationIsKeptInTheUsersFolderAcrossARestart) {
   });
   QTest::mouseClick(dialog.preview(), Qt::LeftButton, {}, {192, 240});
   QTest::mouseClick(dialog.preview(), Qt::LeftButton, {}, {160, 260});
-  QTRY_COMPARE(dialog.calibrationField()->text(), QString("416.9"));
+  LUMO_WAIT_EQ(dialog.calibrationField()->text(), QString("416.9"));
 
   EXPECT_EQ(program.restart().calibrationField()->text(), QString("416.9"));
   EXPECT_EQ(test::readFile(program.paths.calibrationFile()), "[60.0]\n60.0=416.9\n");

@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, EscapeRestoresOnlyFromFullScreen) {
   EXPECT_TRUE(dialog->isVisible());
 
   dialog->showMaximized();
-  QTRY_VERIFY(dialog->isFullScreenMode());
+  LUMO_WAIT_FOR(dialog->isFullScreenMode());
   EXPECT_TRUE(dialog->menuBar()->isHidden());
   EXPECT_TRUE(dialog->magnificationField()->isHidden());
   EXPECT_FALSE(dialog->tooltips().isActive());
@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, FullScreenCoversTheScreenAndTheWindowManagerCanEndIt) {
   EXPECT_EQ(dialog->preview()->geometry(), dialog->client()->rect());
 
   dialog->setWindowState(dialog->windowState() & ~Qt::WindowFullScreen);  // as the window manager does
-  QTRY_VERIFY(!dialog->isFullScreenMode());
+  LUMO_WAIT_FOR(!dialog->isFullScreenMode());
   EXPECT_EQ(dialog->size(), windowed.size());
   EXPECT_EQ(dialog->preview()->geometry(), CViewerDlg::kPreviewRect);
   EXPECT_FALSE(dialog->menuBar()->isHidden());
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, StartupNoticeComesWhenAskedAndItsBoxIsStored) {
     QTest::mouseClick(prompt->findChild<QAbstractButton*>("1"), Qt::LeftButton);
   });
   start();
-  QTRY_COMPARE(dialog->settings().registry().dword(kLanguageKey, "sys_date").value_or(99), 0u);
+  LUMO_WAIT_EQ(dialog->settings().registry().dword(kLanguageKey, "sys_date").value_or(99), 0u);
 }
 
 TEST_F(MainWindowTest, SettingsCommandChangesThePenUnitAndDecimalsOfTheToolInUse) {

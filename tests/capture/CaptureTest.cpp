@@ -54,7 +54,7 @@ TEST(CaptureFlow, StartsLiveAt640x480WithFramesInTheFrameFormat) {
   ASSERT_EQ(frame.pixels.size(), 640u * 480 * 3);
   // The picture the camera shows, upside up after the bottom-up rows (the counter region differs).
   EXPECT_LT(meanDifference(frame, EmulatedMicroscope::specimen(640, 480, -1)), 6.0);
-  QTRY_VERIFY(program.graph().pipeline().latest() != nullptr);
+  LUMO_WAIT_FOR(program.graph().pipeline().latest() != nullptr);
 }
 
 TEST(CaptureFlow, UnplugShowsTheNoticeAndReplugComesBackLive) {
@@ -62,15 +62,15 @@ TEST(CaptureFlow, UnplugShowsTheNoticeAndReplugComesBackLive) {
   CViewerDlg& dialog = program.start();
   ASSERT_TRUE(test::waitForFrame(640, 480));
   program.microscope.unplug(0);
-  QTRY_VERIFY(!dialog.isCameraConnected());
+  LUMO_WAIT_FOR(!dialog.isCameraConnected());
   EXPECT_FALSE(cameraButtonsEnabled(dialog));
   EXPECT_EQ(program.graph().noCameraText(), "Please connect Wireless Digital Microscope");
 
   program.microscope.plug(0);
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  LUMO_WAIT_FOR(dialog.isCameraConnected(), 5000);
   EXPECT_TRUE(cameraButtonsEnabled(dialog));
   const int delivered = program.microscope.framesDelivered(0);
-  QTRY_VERIFY(program.microscope.framesDelivered(0) > delivered + 3);
+  LUMO_WAIT_FOR(program.microscope.framesDelivered(0) > delivered + 3);
 }
 
 // A still asked for as the camera goes is dropped, never taken from the first frame after a replug.
@@ -80,10 +80,10 @@ TEST(CaptureFlow, AStillAskedForAsTheCameraGoesIsDropped) {
   ASSERT_TRUE(test::waitForFrame(640, 480));
   program.microscope.unplug(0);
   stillRequest().request();
-  QTRY_VERIFY(!dialog.isCameraConnected());
+  LUMO_WAIT_FOR(!dialog.isCameraConnected());
   EXPECT_EQ(stillRequest().pending, 0);
   program.microscope.plug(0);
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  LUMO_WAIT_FOR(dialog.isCameraConnected(), 5000);
   EXPECT_EQ(stillRequest().pending, 0);
 }
 
@@ -98,7 +98,7 @@ TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
   program.microscope.plug(0);
   const int second = program.microscope.addDevice(EmulatedMicroscope::kVendorId,
                                                   EmulatedMicroscope::kProductId, "Second microscope", true);
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  LUMO_WAIT_FOR(dialog.isCameraConnected(), 5000);
   const DeviceTable& table = program.graph().devices();
   ASSERT_NE(table.current(), nullptr);
   EXPECT_EQ(table.current()->friendlyName, "Lumoscope emulated microscope") << "the first one in order";
@@ -108,10 +108,10 @@ TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
   program.microscope.unplug(0);
   program.microscope.plug(0);
   QTest::qWait(1200);  // the re-check one second after the device change
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.isCameraConnected(), 5000);
+  LUMO_WAIT_FOR(dialog.isCameraConnected(), 5000);
   EXPECT_EQ(table.current()->friendlyName, "Second microscope");
   const int delivered = program.microscope.framesDelivered(second);
-  QTRY_VERIFY(program.microscope.framesDelivered(second) > delivered);
+  LUMO_WAIT_FOR(program.microscope.framesDelivered(second) > delivered);
 }
 
 // Lets queued work run (device notifications and what they start) without waiting for any timer.
@@ -174,7 +174,7 @@ TEST(CaptureFlow, F12RemembersTheResolutionAndTheNextStartUsesIt) {
   ASSERT_TRUE(test::waitForFrame(720, 480));
 
   // Windowed, a 720 x 480 stream shows its left 640 columns at their own scale.
-  QTRY_VERIFY(program.graph().pipeline().latest() && program.graph().pipeline().latest()->width() == 640);
+  LUMO_WAIT_FOR(program.graph().pipeline().latest() && program.graph().pipeline().latest()->width() == 640);
   QTest::qWait(100);
   const QImage shown = *program.graph().pipeline().latest();
   const FrameBuffer::Copy frame = frameBuffer().copy();

@@ -76,7 +76,7 @@ TEST_F(LiveMeasuringTest, ALineOfThreeClicksIsStoredAndDrawnOnTheLivePicture) {
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 
   const int delivered = program.microscope.framesDelivered(0);
-  QTRY_VERIFY(program.microscope.framesDelivered(0) > delivered + 2);
+  LUMO_WAIT_FOR(program.microscope.framesDelivered(0) > delivered + 2);
   QTest::qWait(50);
   const QImage shown = *program.graph().pipeline().latest();
   EXPECT_EQ(shown.pixelColor(200, 300), QColor(255, 0, 0)) << "the line over the live picture";
@@ -108,7 +108,7 @@ TEST_F(LiveMeasuringTest, NoToolWithoutAMagnification) {
 TEST_F(LiveMeasuringTest, CalibratingOnTheMicrometerMakesLinesReadTrueLengths) {
   // The micrometer's long ticks are 64 pixels, 0.1 mm, apart.
   calibrate({128, 240}, {192, 240}, "0.1");
-  QTRY_COMPARE(dialog->calibrationField()->text(), QString("416.9"));
+  LUMO_WAIT_EQ(dialog->calibrationField()->text(), QString("416.9"));
   EXPECT_EQ(test::readFile(program.paths.calibrationFile()), "[60.0]\n60.0=416.9\n");
   ASSERT_EQ(liveShapes().shapes().size(), 1u);
   EXPECT_EQ(liveShapes().shapes().front()->labels, QStringList{"L:0.100mm"});
@@ -119,7 +119,7 @@ TEST_F(LiveMeasuringTest, CalibratingOnTheMicrometerMakesLinesReadTrueLengths) {
 
 TEST_F(LiveMeasuringTest, TheLineToolKeptAfterACalibrationMeasuresInTheUnitsNowInForce) {
   calibrate({64, 240}, {384, 240}, "0.5");
-  QTRY_COMPARE(dialog->calibrationField()->text(), QString("416.9"));
+  LUMO_WAIT_EQ(dialog->calibrationField()->text(), QString("416.9"));
   EXPECT_TRUE(dialog->button(CMD_CALIBRATION)->IsOn());
   EXPECT_EQ(dialog->measurement().tool(), ShapeKind::Line) << "the Line tool stays";
   EXPECT_EQ(measure({64, 240}, {256, 240}), "L:0.300mm");
@@ -146,7 +146,7 @@ TEST_F(LiveMeasuringTest, TheCalibrationDialogGetsTheMouseAndThePreviewTakesItBa
   clickAt({192, 240});
   EXPECT_EQ(grabberInDialog, nullptr);
   EXPECT_TRUE(closedByTheMouse);
-  QTRY_COMPARE(QWidget::mouseGrabber(), dialog->preview());  // the label is still to be placed
+  LUMO_WAIT_EQ(QWidget::mouseGrabber(), dialog->preview());  // the label is still to be placed
   clickAt({160, 260});
   EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   EXPECT_EQ(liveShapes().shapes().back()->labels, QStringList{"L:0.100mm"});

@@ -22,7 +22,7 @@ TEST(PaintLatency, PaintedPicturesCarryTheDriversFillTime) {
     ages.push_back(now - sampleTime);
     fillTimes.push_back(sampleTime);
   });
-  QTRY_VERIFY_WITH_TIMEOUT(fillTimes.size() >= 3 && fillTimes.back() > fillTimes.front(), 10000);
+  LUMO_WAIT_FOR(fillTimes.size() >= 3 && fillTimes.back() > fillTimes.front(), 10000);
   program.graph().setPaintObserver({});
   for (double age : ages) {
     EXPECT_GE(age, 0.0);

@@ -67,6 +67,17 @@ TEST(PrivateProfile, LookupsDoNotDependOnTheFileSize) {
   EXPECT_LT(lookupTime(16000) / lookupTime(2000), 4);
 }
 
+// A language file the size of a hundred real ones is still read; one past the limit is not read at all.
+TEST(PrivateProfile, AFileLargerThanAnyLanguageFileIsNotRead) {
+  const QString path = test::freshFolder("profile-size") + "/English1252.ini";
+  QByteArray text = "[Capturo]\nTitle=Lumoscope\n";
+  text += QByteArray(PrivateProfile::kMaxBytes - text.size(), '\n');
+  test::writeFile(path, text);
+  EXPECT_EQ(PrivateProfile::load(path).value("Capturo", "Title"), "Lumoscope");
+  test::writeFile(path, text + "\n");
+  EXPECT_FALSE(PrivateProfile::load(path).isLoaded());
+}
+
 TEST(StructProfile, LogFontRoundTripsThroughAFileAndBadTextIsRefused) {
   LogFont font;
   font.height = -24;

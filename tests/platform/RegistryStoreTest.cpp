@@ -143,7 +143,8 @@ TEST_F(RegistryStoreTest, ReadingTimeGrowsInProportionToTheFile) {
     for (int i = 0; i < depth; ++i) path += "\\k";
     return "Lumoscope Registry 1\n" + path + "]\n";
   };
-  EXPECT_LT(readTime(manyKeys(32000)) / readTime(manyKeys(4000)), 24);
+  ASSERT_LT(manyKeys(16000).size(), RegistryStore::kMaxFileBytes);
+  EXPECT_LT(readTime(manyKeys(16000)) / readTime(manyKeys(2000)), 24);
   EXPECT_LT(readTime(deepKey(800)) / readTime(deepKey(100)), 24);
 }
 

@@ -1,5 +1,6 @@
 #include "CMenuXP.h"
 #include "CSkinButton.h"
+#include "TestEnvironment.h"
 
 #include <QPainter>
 #include <QTest>
@@ -29,7 +30,7 @@ TEST(CSkinButton, AttachTakesOverANamedControlAndPicksItsPicture) {
 
   ASSERT_TRUE(CSkinButton::Attach(1120, &parent, 285, 284, 150));
   button->setFocus();
-  QTRY_VERIFY(button->hasFocus());
+  LUMO_WAIT_FOR(button->hasFocus());
   EXPECT_NE(button->currentPicture().toImage(), on);
   button->SetOff();
   EXPECT_FALSE(button->IsOn());
