@@ -14,7 +14,7 @@ void FinishedShapeLayer::rebuild(Key key, const std::function<void(QPainter&)>& 
     drawDirect(painter);
   }
   keepPictureIndependentPixels(overBlack, overWhite);
-  layOut(labels, overBlack);
+  labels_ = labels;
   key_ = std::move(key);
   built_ = true;
 }
@@ -36,36 +36,12 @@ void FinishedShapeLayer::keepPictureIndependentPixels(const QImage& overBlack, c
   opaqueBounds_ = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void FinishedShapeLayer::layOut(const std::vector<ShapeLabels>& labels, QImage& device) {
-  runs_.clear();
-  QPainter painter(&device);
-  for (const ShapeLabels& shape : labels) {
+void FinishedShapeLayer::draw(QPainter& painter) const {
+  for (const ShapeLabels& shape : labels_) {
     if (shape.placed.empty()) continue;
     painter.setFont(shape.font);
-    // A label's baseline lies its whole-pixel ascent below its top, a laid-out text's its exact ascent.
-    const qreal shift = painter.fontMetrics().ascent() - QFontMetricsF(painter.font(), &device).ascent();
-    LabelRun run{shape.font, shape.color, {}, {}};
-    if (shape.font.underline() || shape.font.strikeOut()) {
-      run.asText = shape.placed;
-      runs_.push_back(std::move(run));
-      continue;
-    }
-    for (const PlacedLabel& label : shape.placed) {
-      QStaticText text(label.text);
-      text.setTextFormat(Qt::PlainText);
-      text.prepare(QTransform(), painter.font());
-      run.laidOut.push_back({QPointF(label.topLeft) + QPointF(0, shift), std::move(text)});
-    }
-    runs_.push_back(std::move(run));
-  }
-}
-
-void FinishedShapeLayer::draw(QPainter& painter) const {
-  for (const LabelRun& run : runs_) {
-    painter.setFont(run.font);
-    painter.setPen(run.color);
-    for (const Text& text : run.laidOut) painter.drawStaticText(text.topLeft, text.text);
-    drawLabels(painter, run.asText);
+    painter.setPen(shape.color);
+    drawLabels(painter, shape.placed);
   }
   if (!opaqueBounds_.isEmpty()) painter.drawImage(opaqueBounds_.topLeft(), layer_, opaqueBounds_);
 }

@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QStaticText>
 
 #include <functional>
 #include <vector>
@@ -25,8 +24,10 @@ struct ShapeLabels {
 // The finished shapes of the live overlay, kept from frame to frame while they stay the same. A pixel
 // whose drawn value is the same over a black and a white picture is the same over any picture (blending
 // never decreases with the picture underneath), so those pixels (strokes, and labels over strokes) are kept
-// in a transparent layer. The rest are label edges blended with the picture: the labels are laid out once
-// and drawn onto each frame before the layer goes over them. The result equals the direct drawing.
+// in a transparent layer. The rest are label edges blended with the picture: the labels are drawn onto each
+// frame before the layer goes over them. The result equals the direct drawing. (Labels are drawn as text
+// each time: text laid out ahead holds font data of the thread that laid it out, and the capture thread
+// that draws the preview is replaced when the camera restarts.)
 class FinishedShapeLayer {
  public:
   // What the layer depends on: finished shapes never change, so the list tells their strokes, colours
@@ -49,27 +50,13 @@ class FinishedShapeLayer {
   void draw(QPainter& painter) const;
 
  private:
-  struct Text {
-    QPointF topLeft;
-    QStaticText text;
-  };
-  // One shape's labels: laid out once, or, in an underlined or struck-out font, whose lines a laid-out
-  // text draws differently, drawn as text each time.
-  struct LabelRun {
-    QFont font;
-    QColor color;
-    std::vector<Text> laidOut;
-    std::vector<PlacedLabel> asText;
-  };
-
   void keepPictureIndependentPixels(const QImage& overBlack, const QImage& overWhite);
-  void layOut(const std::vector<ShapeLabels>& labels, QImage& device);
 
   Key key_;
   bool built_ = false;
   QImage layer_;  // premultiplied; every pixel either opaque or transparent
   QRect opaqueBounds_;
-  std::vector<LabelRun> runs_;
+  std::vector<ShapeLabels> labels_;
 };
 
 }  // namespace lumo

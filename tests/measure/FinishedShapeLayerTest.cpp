@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace lumo {
 namespace {
@@ -131,6 +132,27 @@ TEST(FinishedShapeLayer, LiveDrawingEqualsTheDirectDrawing) {
       EXPECT_EQ(differingPixels(live, direct), 0) << c.name << ", frame " << frame;
     }
   }
+}
+
+// The capture thread that draws the preview is replaced when the camera restarts: a layer made on a
+// thread that has ended still draws on the next one.
+TEST(FinishedShapeLayer, ALayerOutlivesTheThreadThatMadeIt) {
+  const OverlaySnapshot overlay = withShapes(20);
+  const QImage picture = noise({320, 240});
+  OverlayRenderer renderer;
+  std::thread([&] {
+    QImage first = picture;
+    QPainter painter(&first);
+    renderer.drawLiveShapes(painter, overlay, 1, 1);
+  }).join();
+  QImage live = picture, direct = picture;
+  QPainter painter(&live);
+  renderer.drawLiveShapes(painter, overlay, 1, 1);
+  painter.end();
+  painter.begin(&direct);
+  OverlayRenderer().DrawShapes(painter, overlay, 1, 1);
+  painter.end();
+  EXPECT_EQ(differingPixels(live, direct), 0);
 }
 
 }  // namespace
