@@ -196,6 +196,7 @@ void CViewerDlg::buildLayout() {
   mediaList_ = new CMediaListView(paths_.pictureFolder(), paths_.videoFolder(), client_);
   fileCommands_ = std::make_unique<MediaFileCommands>(*mediaList_, this, paths_.pictureFolder(),
                                                       paths_.videoFolder(), messageCaption_);
+  fileCommands_->setFileInUse([] { return videoRecorder().path(); });
   connect(this, &CViewerDlg::videoRecorded, mediaList_, &CMediaListView::AddVideo);
 
   createToolButtons();

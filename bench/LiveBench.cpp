@@ -142,12 +142,17 @@ void cpu(double seconds) {
 void memory(double seconds, int stills) {
   LiveProgram program(V4L2_PIX_FMT_YUYV, 0);
   const long start = residentKiB();
-  runEventsFor(seconds);
+  // Samples along the way show whether memory grows or settles.
+  for (double ran = 0; ran < seconds; ran += 60) {
+    runEventsFor(std::min(60.0, seconds - ran));
+    std::printf("memory: %ld KiB after %.0f s of preview\n", residentKiB(), std::min(ran + 60, seconds));
+  }
   const long afterPreview = residentKiB();
   for (int i = 0; i < stills; ++i) {
     stillRequest().request();
     while (stillRequest().pending.load() > 0) QApplication::processEvents(QEventLoop::AllEvents, 5);
     QApplication::processEvents();
+    if ((i + 1) % 100 == 0) std::printf("memory: %ld KiB after %d stills\n", residentKiB(), i + 1);
   }
   runEventsFor(1.0);
   const long afterStills = residentKiB();

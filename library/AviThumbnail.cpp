@@ -2,6 +2,8 @@
 // libraries. Only the AVI demuxer is tried, so other containers are refused rather than probed.
 #include "Thumbnail.h"
 
+#include "ReadDeadline.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -42,13 +44,16 @@ struct IoCloser {
 };
 using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 
-// Reading from bytes in memory, for callers that hold the file already.
+// Reading from bytes in memory, for callers that hold the file already. FFmpeg asks no interrupt callback
+// for reads of its callers' own, so the reads check the deadline themselves.
 struct MemoryFile {
   std::span<const uint8_t> bytes;
+  const ReadDeadline& deadline;
   size_t position = 0;
 
   static int read(void* opaque, uint8_t* buffer, int size) {
     auto* file = static_cast<MemoryFile*>(opaque);
+    if (file->deadline.passed()) return AVERROR_EXIT;
     const size_t left = file->bytes.size() - file->position;
     if (left == 0) return AVERROR_EOF;
     const size_t count = std::min(left, size_t(size));
@@ -135,7 +140,8 @@ QImage firstFrame(AVFormatContext& format) {
 
 QImage decodeAviThumbnail(std::span<const uint8_t> file) {
   if (file.empty()) return {};
-  MemoryFile memory{file};
+  ReadDeadline deadline;
+  MemoryFile memory{file, deadline};
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
   if (!buffer) return {};
   std::unique_ptr<AVIOContext, IoCloser> io(
@@ -148,13 +154,17 @@ QImage decodeAviThumbnail(std::span<const uint8_t> file) {
   if (!context) return {};
   context->pb = io.get();
   context->flags |= AVFMT_FLAG_CUSTOM_IO;
+  deadline.guard(*context);
   if (avformat_open_input(&context, nullptr, aviFormat(), nullptr) < 0) return {};  // frees the context
   FormatPtr format(context);
   return firstFrame(*format);
 }
 
 QImage readAviThumbnail(const QString& path) {
-  AVFormatContext* context = nullptr;
+  AVFormatContext* context = avformat_alloc_context();
+  if (!context) return {};
+  ReadDeadline deadline;
+  deadline.guard(*context);
   const QByteArray name = QFile::encodeName(path);
   // "file:" keeps a name with a colon or a leading "-" from reading as another protocol or an option.
   if (avformat_open_input(&context, ("file:" + name).constData(), aviFormat(), nullptr) < 0) return {};

@@ -14,10 +14,12 @@
 namespace lumo {
 namespace {
 
-// Every file of the folder, whatever its name; sub-folders stay. Single failures are not reported.
-void deleteEveryFile(const QString& folder) {
+// Every file of the folder, whatever its name, but `spared`; sub-folders stay. Single failures are not
+// reported.
+void deleteEveryFile(const QString& folder, const QString& spared) {
+  const QString sparedFile = spared.isEmpty() ? QString() : QFileInfo(spared).canonicalFilePath();
   for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-    QFile::remove(file.filePath());
+    if (sparedFile.isEmpty() || file.canonicalFilePath() != sparedFile) QFile::remove(file.filePath());
   }
 }
 
@@ -103,8 +105,10 @@ void MediaFileCommands::DeleteAll() {
   if (!selectedPath(path) || !confirmed("SureDeleteAll", "Are you sure to delete all?")) return;
   if (!list_.GetSelectedPath(path)) return;
   const QString extension = extensionOf(path).toLower();
-  if (extension == "bmp" || extension == "jpg") deleteEveryFile(pictureFolder_);
-  if (extension == "avi") deleteEveryFile(videoFolder_);
+  // Unlinking the file a recording writes would lose the recording without a word.
+  const QString inUse = fileInUse_ ? fileInUse_() : QString();
+  if (extension == "bmp" || extension == "jpg") deleteEveryFile(pictureFolder_, inUse);
+  if (extension == "avi") deleteEveryFile(videoFolder_, inUse);
   list_.ClearShownList();
   list_.Redraw();
 }

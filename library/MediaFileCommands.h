@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class QObject;
 class QWidget;
 
@@ -23,6 +26,9 @@ class MediaFileCommands {
   void Delete();
   void DeleteAll();
 
+  // The file a recording is writing at the moment (empty when none): Delete all leaves it alone.
+  void setFileInUse(std::function<QString()> fileInUse) { fileInUse_ = std::move(fileInUse); }
+
   // True for the paths that the photo dialog opens.
   static bool opensAsPicture(const QString& path);
 
@@ -36,6 +42,7 @@ class MediaFileCommands {
   QString pictureFolder_;
   QString videoFolder_;
   QString messageCaption_;
+  std::function<QString()> fileInUse_;
 };
 
 }  // namespace lumo

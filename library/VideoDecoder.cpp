@@ -1,5 +1,7 @@
 #include "VideoDecoder.h"
 
+#include "ReadDeadline.h"
+
 #include <QFile>
 
 #include <utility>
@@ -36,6 +38,7 @@ struct VideoDecoder::Stream {
   double frameInterval = 0;
   double lastSeconds = 0;
   bool draining = false;
+  ReadDeadline deadline;  // for the opening, then for each picture
 
   ~Stream() {
     sws_freeContext(scaler);
@@ -49,6 +52,9 @@ struct VideoDecoder::Stream {
   bool open(const QString& path) {
     if (!frame || !held || !packet) return false;
     av_log_set_level(AV_LOG_QUIET);  // damaged files are reported to the user, not on the terminal
+    format = avformat_alloc_context();
+    if (!format) return false;
+    deadline.guard(*format);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file",
                 0);  // a playlist inside the file reaches nothing else
@@ -84,6 +90,7 @@ struct VideoDecoder::Stream {
   // Decodes the next picture into `frame`; false at the end of the stream. Damaged pictures are skipped
   // while good ones follow.
   bool decode() {
+    deadline.restart();
     for (int damaged = 0; damaged < kMaxDamagedInARow;) {
       const int received = avcodec_receive_frame(codec, frame);
       if (received == 0) return true;
@@ -164,6 +171,7 @@ bool VideoDecoder::rewind(double seconds) {
   avcodec_flush_buffers(stream.codec);
   stream.draining = false;
   const auto target = int64_t(seconds / stream.timeBase) + stream.startTime;
+  stream.deadline.restart();
   if (av_seek_frame(stream.format, stream.index, target, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   // Without an index to seek by (a recording cut short), read again from the beginning.
   const QString path = path_;

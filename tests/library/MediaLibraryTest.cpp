@@ -1,4 +1,5 @@
 #include "CMediaListView.h"
+#include "CVideoRecorder.h"
 #include "CViewerDlg.h"
 #include "CxImage.h"
 #include "FileDialog.h"
@@ -6,6 +7,7 @@
 #include "MainCommands.h"
 #include "MessageBox.h"
 #include "TestEnvironment.h"
+#include "Thumbnail.h"
 #include "WindowMessages.h"
 #include "capture/CaptureTestSupport.h"
 
@@ -424,6 +426,34 @@ TEST(MediaLibraryStillTest, EveryStillIsAddedToThePicturesAtOnce) {
   EXPECT_EQ(path, dialog.lastStillPath());
   EXPECT_EQ(list.cellOf(1), 1);
   EXPECT_EQ(list.highlightedCell(), 1);
+  setMessageHandler({});
+}
+
+// Delete all while a video records leaves the file being written, which is listed once it is closed.
+TEST(MediaLibraryRecordingTest, DeleteAllSparesTheVideoBeingRecorded) {
+  test::EmulatedProgram program;
+  QDir().mkpath(program.paths.videoFolder());
+  const QString older = program.paths.videoFolder() + "/Video_older.avi";
+  test::writeFile(older, "an older video");
+  setMessageHandler([](const MessageRequest&) { return QMessageBox::Ok; });
+  CViewerDlg& dialog = program.start();
+  ASSERT_TRUE(test::waitForFrame(640, 480));
+  QTest::keyClick(&dialog, Qt::Key_F3);
+  ASSERT_TRUE(dialog.isRecording());
+  const QString recording = videoRecorder().path();
+  QTest::mouseClick(dialog.client(), Qt::LeftButton, {}, CMediaListView::kVideoTab.center());
+  CMediaListView& list = *dialog.mediaList();
+  list.AddVideo(older);  // selected
+  dialog.onCommand(CMD_DELETE_ALL);
+  EXPECT_FALSE(QFile::exists(older));
+  EXPECT_TRUE(QFile::exists(recording));
+
+  ASSERT_TRUE(QTest::qWaitFor([] { return videoRecorder().sampleIndex() >= 3; }, 20000));
+  QTest::keyClick(&dialog, Qt::Key_F4);
+  ASSERT_FALSE(dialog.isRecording());
+  ASSERT_EQ(list.videos().count(), 1);
+  EXPECT_EQ(list.videos().at(0).path, recording);
+  EXPECT_FALSE(readAviThumbnail(recording).isNull());
   setMessageHandler({});
 }
 
