@@ -55,8 +55,9 @@ std::optional<QByteArray> readContent(const QString& path) {
   ReadCache& cache = readCache();
   std::lock_guard lock(cache.mutex);
   if (cache.path == path && cache.stamp.sameSettledVersion(stamp)) return cache.content;
-  QByteArray content = file.read(IniTextFile::kMaxBytes + 1);
-  if (content.size() > IniTextFile::kMaxBytes) return std::nullopt;
+  std::optional<QByteArray> read = readStampedContent(file, stamp);
+  if (!read) return std::nullopt;
+  QByteArray content = std::move(*read);
   content.replace("\r\n", "\n");
   if (!content.isEmpty() && !content.endsWith('\n')) content += '\n';
   cache.path = path;

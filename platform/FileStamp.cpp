@@ -31,4 +31,10 @@ bool FileStamp::operator==(const FileStamp& other) const {
          modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
 }
 
+std::optional<QByteArray> readStampedContent(QFile& file, const FileStamp& stamp) {
+  QByteArray content = file.read(qint64(stamp.size) + 1);
+  if (content.size() > stamp.size) return std::nullopt;
+  return content;
+}
+
 }  // namespace lumo

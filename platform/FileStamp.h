@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/stat.h>
+
+class QFile;
 
 namespace lumo {
 
@@ -26,5 +31,10 @@ struct FileStamp {
   bool sameSettledVersion(const FileStamp& other) const { return *this == other && !isRecent(); }
   bool operator==(const FileStamp& other) const;
 };
+
+// The content of the version of an open file that `stamp` describes: its size in bytes and no more. The
+// buffer is as large as the file, never larger; a file that grew since (or a device, whose size is 0) gives
+// nothing, so that no reader takes an endless stream.
+std::optional<QByteArray> readStampedContent(QFile& file, const FileStamp& stamp);
 
 }  // namespace lumo

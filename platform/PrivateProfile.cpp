@@ -1,5 +1,7 @@
 #include "PrivateProfile.h"
 
+#include "FileStamp.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -41,8 +43,11 @@ QString decodeText(const QByteArray& bytes) {
 
 PrivateProfile PrivateProfile::load(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes) return {};
-  return parse(file.readAll());
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const FileStamp stamp = FileStamp::ofFile(file.handle());
+  const std::optional<QByteArray> bytes =
+      stamp.size > kMaxBytes ? std::nullopt : readStampedContent(file, stamp);
+  return bytes ? parse(*bytes) : PrivateProfile{};
 }
 
 PrivateProfile PrivateProfile::parse(const QByteArray& bytes) {

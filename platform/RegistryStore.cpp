@@ -111,13 +111,17 @@ const RegistryStore::Tree& RegistryStore::current() const {
   if (!stamp.exists) {
     cache_ = {};
     cacheBytes_.clear();
-  } else if (stamp.size > kMaxFileBytes) {
+    return cache_;
+  }
+  std::optional<QByteArray> bytes =
+      stamp.size > kMaxFileBytes ? std::nullopt : readStampedContent(file, stamp);
+  if (!bytes) {
     cache_ = {};
     cache_.damaged = true;
     cacheBytes_.clear();
-  } else if (QByteArray bytes = file.readAll(); bytes != cacheBytes_ || bytes.isEmpty()) {
-    cache_ = parse(bytes);
-    cacheBytes_ = std::move(bytes);
+  } else if (*bytes != cacheBytes_ || bytes->isEmpty()) {
+    cache_ = parse(*bytes);
+    cacheBytes_ = std::move(*bytes);
   }
   return cache_;
 }

@@ -65,6 +65,8 @@ TEST_F(IniTextFileTest, AnOversizedFileIsLeftAlone) {
   EXPECT_FALSE(ini.set("60.0", "60.0", "1.0"));
   EXPECT_FALSE(ini.close());
   EXPECT_EQ(QFileInfo(path).size(), IniTextFile::kMaxBytes + 1);
+  // A device that reports no size and never ends is not read either.
+  EXPECT_FALSE(IniTextFile().open("/dev/zero"));
 }
 
 TEST_F(IniTextFileTest, SectionNamesCompareWithoutCase) {

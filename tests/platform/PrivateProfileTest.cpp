@@ -76,6 +76,7 @@ TEST(PrivateProfile, AFileLargerThanAnyLanguageFileIsNotRead) {
   EXPECT_EQ(PrivateProfile::load(path).value("Capturo", "Title"), "Lumoscope");
   test::writeFile(path, text + "\n");
   EXPECT_FALSE(PrivateProfile::load(path).isLoaded());
+  EXPECT_FALSE(PrivateProfile::load("/dev/zero").isLoaded()) << "a device without end";
 }
 
 TEST(StructProfile, LogFontRoundTripsThroughAFileAndBadTextIsRefused) {
