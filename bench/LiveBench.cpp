@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -58,10 +57,16 @@ long residentKiB() {
   return 0;
 }
 
+// Runs the event loop as the program does: asleep between events, so that the benchmark's own waiting
+// costs no processor time.
 void runEventsFor(double seconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < seconds * 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QEventLoop loop;
+  QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void waitForEvents() {
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The program on a scratch folder with the emulated microscope at 640 x 480 in the given format.
@@ -117,7 +122,7 @@ void latency(int frames) {
         lastSample = sampleTime;
         ages.push_back((monotonicSeconds() - sampleTime) * 1000);
       });
-      while (int(ages.size()) < frames) QApplication::processEvents(QEventLoop::AllEvents, 20);
+      while (int(ages.size()) < frames) waitForEvents();
       program.graph().setPaintObserver({});
       std::printf("%-6s %-7d %8d %12.2f %12.2f\n", name, shapes, frames, percentile(ages, 0.5),
                   percentile(ages, 0.99));
@@ -142,12 +147,17 @@ void cpu(double seconds) {
 void memory(double seconds, int stills) {
   LiveProgram program(V4L2_PIX_FMT_YUYV, 0);
   const long start = residentKiB();
-  runEventsFor(seconds);
+  // Samples along the way show whether memory grows or settles.
+  for (double ran = 0; ran < seconds; ran += 60) {
+    runEventsFor(std::min(60.0, seconds - ran));
+    std::printf("memory: %ld KiB after %.0f s of preview\n", residentKiB(), std::min(ran + 60, seconds));
+  }
   const long afterPreview = residentKiB();
   for (int i = 0; i < stills; ++i) {
     stillRequest().request();
-    while (stillRequest().pending.load() > 0) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (stillRequest().pending.load() > 0) waitForEvents();
     QApplication::processEvents();
+    if ((i + 1) % 100 == 0) std::printf("memory: %ld KiB after %d stills\n", residentKiB(), i + 1);
   }
   runEventsFor(1.0);
   const long afterStills = residentKiB();

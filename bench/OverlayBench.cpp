@@ -1,5 +1,6 @@
-// The measurement overlay drawn over a 640 x 480 preview picture, as a ratio to a memcpy of the frame:
-// 0, 10 and 100 finished shapes of every kind with their labels.
+// The measurement overlay drawn over a 640 x 480 preview picture, as a ratio to a memcpy of the frame and
+// as a share of one core at 30 fps: 0, 10 and 100 finished shapes of every kind with their labels, drawn
+// directly (live=0, as into a still) and as the preview draws them frame after frame (live=1).
 #include "OverlayRenderer.h"
 
 #include <QPainter>
@@ -51,12 +52,17 @@ void BM_DrawShapes(benchmark::State& state) {
   QImage picture(640, 480, QImage::Format_RGB32);
   std::vector<uint8_t> frame(640 * 480 * 3, 80), copy(frame.size());
   lumo::OverlayRenderer renderer;
+  const bool live = state.range(1) != 0;
   double drawTime = 0, copyTime = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     {
       QPainter painter(&picture);
-      renderer.DrawShapes(painter, overlay, 1.0, 1.0);
+      if (live) {
+        renderer.drawLiveShapes(painter, overlay, 1.0, 1.0);
+      } else {
+        renderer.DrawShapes(painter, overlay, 1.0, 1.0);
+      }
     }
     const auto t1 = Clock::now();
     std::memcpy(copy.data(), frame.data(), frame.size());
@@ -73,4 +79,4 @@ void BM_DrawShapes(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DrawShapes)->Arg(0)->Arg(10)->Arg(100)->UseManualTime();
+BENCHMARK(BM_DrawShapes)->ArgNames({"shapes", "live"})->ArgsProduct({{0, 10, 100}, {0, 1}})->UseManualTime();

@@ -27,6 +27,35 @@ void spreadChannel(uint8_t* pixels, size_t count, int channel) {
   }
 }
 
+// The row loops are compiled for AVX2 as well, picked at run time where the processor has it: twice the
+// pixels a step.
+#define LUMO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+LUMO_VECTOR_CLONES void grayRow(const uint8_t* pixels, uint8_t* gray, int width) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t* p = pixels + 3 * x;
+    gray[x] = grayLevel(p[kBlue], p[kGreen], p[kRed]);
+  }
+}
+
+// Partial histograms keep successive equal levels (a specimen has large even areas) from waiting on each
+// other's counts.
+constexpr int kPartials = 8;
+using PartialHistograms = std::array<std::array<uint32_t, 256>, kPartials>;
+
+void countLevels(const uint8_t* gray, int width, PartialHistograms& partial) {
+  int x = 0;
+  for (; x + kPartials <= width; x += kPartials) {
+    for (int k = 0; k < kPartials; ++k) ++partial[k][gray[x + k]];
+  }
+  for (; x < width; ++x) ++partial[0][gray[x]];
+}
+
+// Otsu's threshold lies in 0..255, so the comparison runs on bytes.
+LUMO_VECTOR_CLONES void thresholdRow(const uint8_t* gray, uint8_t* target, int width, uint8_t threshold) {
+  for (int x = 0; x < width; ++x) target[x] = gray[x] >= threshold ? 255 : 0;
+}
+
 void clearChannel(uint8_t* pixels, size_t count, int channel) {
   for (size_t i = 0; i < count; ++i) pixels[i * 3 + channel] = 0;
 }
@@ -91,33 +120,25 @@ void EffectProcessor::halfTurn(uint8_t* frame, int width, int height) {
 
 void EffectProcessor::binarySegmentation(uint8_t* frame, int width, int height) {
   const size_t count = size_t(width) * height;
+  const size_t rowBytes = size_t(width) * 3;
   if (gray_.size() < count) gray_.resize(count);
-  uint8_t* gray = gray_.data();
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = frame + i * 3;
-    gray[i] = grayLevel(p[kBlue], p[kGreen], p[kRed]);
+  // Each row is made gray and counted while it is in cache.
+  uint8_t* level = rowScratch(width);
+  PartialHistograms partial{};
+  for (int r = 0; r < height; ++r) {
+    uint8_t* gray = gray_.data() + size_t(r) * width;
+    grayRow(frame + r * rowBytes, gray, width);
+    countLevels(gray, width, partial);
   }
-  // Four partial histograms keep successive equal levels from waiting on each other.
-  std::array<std::array<uint32_t, 256>, 4> partial{};
-  size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    ++partial[0][gray[i]];
-    ++partial[1][gray[i + 1]];
-    ++partial[2][gray[i + 2]];
-    ++partial[3][gray[i + 3]];
-  }
-  for (; i < count; ++i) ++partial[0][gray[i]];
   std::array<uint32_t, 256> histogram{};
-  for (int level = 0; level < 256; ++level)
-    histogram[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
+  for (const auto& counts : partial) {
+    for (int level = 0; level < 256; ++level) histogram[level] += counts[level];
+  }
 
-  const int threshold = otsuThreshold(histogram);
-  for (size_t j = 0; j < count; ++j) {
-    const uint8_t value = gray[j] >= threshold ? 255 : 0;
-    uint8_t* p = frame + j * 3;
-    p[0] = value;
-    p[1] = value;
-    p[2] = value;
+  const auto threshold = uint8_t(otsuThreshold(histogram));
+  for (int r = 0; r < height; ++r) {
+    thresholdRow(gray_.data() + size_t(r) * width, level, width, threshold);
+    libyuv::MergeRGBPlane(level, 0, level, 0, level, 0, frame + r * rowBytes, 0, width, 1);
   }
 }
 

@@ -16,8 +16,11 @@ const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 constexpr int kPendingLineSpacing = 12;
 
-QPoint scaled(QPoint p, double sx, double sy) {
-  return {int(p.x() * sx), int(p.y() * sy)};
+std::vector<QPoint> scaledPoints(const MeasureShape& shape, double sx, double sy) {
+  std::vector<QPoint> p;
+  p.reserve(shape.points.size());
+  for (QPoint point : shape.points) p.push_back({int(point.x() * sx), int(point.y() * sy)});
+  return p;
 }
 
 // A circle as the box from centre - r to centre + r in each axis.
@@ -79,21 +82,76 @@ void OverlayRenderer::DrawShapes(QPainter& painter, const OverlaySnapshot& overl
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   drawPending(painter, overlay);
-  for (const ShapePtr& shape : overlay.shapes) {
-    if (shape) drawFinished(painter, *shape, sx, sy, overlay);
-  }
+  drawFinishedShapes(painter, overlay, sx, sy);
   painter.restore();
 }
 
-void OverlayRenderer::drawFinished(QPainter& painter, const MeasureShape& shape, double sx, double sy,
-                                   const OverlaySnapshot& overlay) {
-  std::vector<QPoint> p;
-  p.reserve(shape.points.size());
-  for (QPoint point : shape.points) p.push_back(scaled(point, sx, sy));
+void OverlayRenderer::drawLiveShapes(QPainter& painter, const OverlaySnapshot& overlay, double sx,
+                                     double sy) {
+  const QSize size(painter.device()->width(), painter.device()->height());
+  if (!painter.transform().isIdentity() || painter.hasClipping()) return DrawShapes(painter, overlay, sx, sy);
+  FinishedShapeLayer::Key key{overlay.shapes, overlay.unit, overlay.decimals, sx, sy, size};
+  if (!finishedLayer_.holds(key)) {
+    std::vector<ShapeLabels> labels;
+    for (const ShapePtr& shape : overlay.shapes) {
+      if (shape) labels.push_back(finishedLabels(*shape, sx, sy, overlay));
+    }
+    const auto drawDirect = [&](QPainter& picture) {
+      picture.setRenderHint(QPainter::Antialiasing, false);
+      picture.setBrush(Qt::NoBrush);
+      drawFinishedShapes(picture, overlay, sx, sy);
+    };
+    finishedLayer_.rebuild(std::move(key), drawDirect, labels);
+  }
+  // The pending shape lies under the finished ones.
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  drawPending(painter, overlay);
+  finishedLayer_.draw(painter);
+  painter.restore();
+}
+
+void OverlayRenderer::drawFinishedShapes(QPainter& painter, const OverlaySnapshot& overlay, double sx,
+                                         double sy) {
+  for (const ShapePtr& shape : overlay.shapes) {
+    if (!shape) continue;
+    const std::vector<QPoint> p = scaledPoints(*shape, sx, sy);
+    if (!drawStrokes(painter, *shape, p, sx, sy)) continue;
+    painter.setFont(labelFont(shape->labelFont));
+    painter.setPen(colorOf(shape->labelColor));
+    drawLabels(painter, placedLabels(*shape, p, overlay));
+  }
+}
+
+ShapeLabels OverlayRenderer::finishedLabels(const MeasureShape& shape, double sx, double sy,
+                                            const OverlaySnapshot& overlay) {
+  const std::vector<QPoint> p = scaledPoints(shape, sx, sy);
+  if (p.empty() || shape.liveKind() == ShapeKind::None) return {};
+  return {labelFont(shape.labelFont), colorOf(shape.labelColor), placedLabels(shape, p, overlay)};
+}
+
+std::vector<PlacedLabel> OverlayRenderer::placedLabels(const MeasureShape& shape,
+                                                       const std::vector<QPoint>& p,
+                                                       const OverlaySnapshot& overlay) {
+  switch (shape.liveKind()) {
+    case ShapeKind::ContinuousLine:
+      return chainLabels(p, shape.labels, shape.labelLineSpacing, {overlay.unit, overlay.decimals});
+    case ShapeKind::RadiusCircle:
+    case ShapeKind::DiameterCircle:
+    case ShapeKind::ThreePointCircle:
+    case ShapeKind::ThreePointArc:
+      return stackedLabels(p.back(), shape.labels, 3, shape.labelLineSpacing);
+    default:
+      return stackedLabels(p.back(), shape.labels, 1, shape.labelLineSpacing);
+  }
+}
+
+bool OverlayRenderer::drawStrokes(QPainter& painter, const MeasureShape& shape, const std::vector<QPoint>& p,
+                                  double sx, double sy) {
   const int n = int(p.size());
-  if (n == 0) return;
+  if (n == 0) return false;
   painter.setPen(QPen(colorOf(shape.penColor), std::max(1, int(shape.penWidth)), penStyleOf(shape.penStyle)));
-  int labelCount = 1;
   switch (shape.liveKind()) {
     case ShapeKind::Line:
     case ShapeKind::FourPointAngle:
@@ -118,7 +176,6 @@ void OverlayRenderer::drawFinished(QPainter& painter, const MeasureShape& shape,
     case ShapeKind::RadiusCircle:
     case ShapeKind::DiameterCircle:
     case ShapeKind::ThreePointCircle: {
-      labelCount = 3;
       if (n < 2) break;
       const QPoint a = shape.points[0], b = shape.points[1];
       if (shape.liveKind() == ShapeKind::RadiusCircle) {
@@ -132,7 +189,6 @@ void OverlayRenderer::drawFinished(QPainter& painter, const MeasureShape& shape,
       break;
     }
     case ShapeKind::ThreePointArc:
-      labelCount = 3;
       if (n >= 4) {
         drawArc(painter, p[0], p[1], p[2]);
         painter.drawLine(p[0], p[3]);
@@ -153,15 +209,9 @@ void OverlayRenderer::drawFinished(QPainter& painter, const MeasureShape& shape,
       }
       break;
     case ShapeKind::None:
-      return;
+      return false;
   }
-  painter.setFont(labelFont(shape.labelFont));
-  painter.setPen(colorOf(shape.labelColor));
-  if (shape.liveKind() == ShapeKind::ContinuousLine) {
-    drawChainLabels(painter, p, shape.labels, shape.labelLineSpacing, {overlay.unit, overlay.decimals});
-  } else {
-    drawStackedLabels(painter, p.back(), shape.labels, labelCount, shape.labelLineSpacing);
-  }
+  return true;
 }
 
 void OverlayRenderer::drawPending(QPainter& painter, const OverlaySnapshot& overlay) {
@@ -359,7 +409,7 @@ void OverlayRenderer::DrawStillGuides(QPainter& painter, QSize picture, const Gu
 }
 
 void OverlayRenderer::drawPreview(QPainter& painter, QSize client, double sx, double sy) {
-  DrawShapes(painter, liveShapes().snapshot(), sx, sy);
+  drawLiveShapes(painter, liveShapes().snapshot(), sx, sy);
   const Guides::State state = guides().state();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FinishedShapeLayer.h"
 #include "Guides.h"
 #include "LiveShapes.h"
 
@@ -18,6 +19,9 @@ namespace lumo {
 class OverlayRenderer {
  public:
   void DrawShapes(QPainter& painter, const OverlaySnapshot& overlay, double sx, double sy);
+  // The same pixels, with the finished shapes kept in a layer while they, the label format, the scale and
+  // the picture size stay the same: for drawing over frame after frame.
+  void drawLiveShapes(QPainter& painter, const OverlaySnapshot& overlay, double sx, double sy);
 
   static void DrawCrosshair(QPainter& painter, QSize client, const Guides::State& guides);
   static void DrawScaleRuler(QPainter& painter, QSize client, const Guides::State& guides);
@@ -29,12 +33,18 @@ class OverlayRenderer {
   void drawPreview(QPainter& painter, QSize client, double sx, double sy);
 
  private:
-  void drawFinished(QPainter& painter, const MeasureShape& shape, double sx, double sy,
-                    const OverlaySnapshot& overlay);
+  void drawFinishedShapes(QPainter& painter, const OverlaySnapshot& overlay, double sx, double sy);
+  // The strokes of a finished shape from its scaled points; false when it has none to draw.
+  static bool drawStrokes(QPainter& painter, const MeasureShape& shape, const std::vector<QPoint>& p,
+                          double sx, double sy);
+  static std::vector<PlacedLabel> placedLabels(const MeasureShape& shape, const std::vector<QPoint>& p,
+                                               const OverlaySnapshot& overlay);
+  ShapeLabels finishedLabels(const MeasureShape& shape, double sx, double sy, const OverlaySnapshot& overlay);
   void drawPending(QPainter& painter, const OverlaySnapshot& overlay);
   const QFont& labelFont(const LogFont& font);
 
   std::map<QByteArray, QFont> fonts_;  // label fonts by their record, kept between frames
+  FinishedShapeLayer finishedLayer_;
 };
 
 // Qt's pen style for a stored pen style number (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot).

@@ -104,6 +104,24 @@ TEST(EffectProcessorTest, BinarySegmentationMakesBlackAndWhite) {
   }
 }
 
+// Rows processed a vector at a time give what the formula gives pixel by pixel, whatever the width.
+TEST(EffectProcessorTest, BinarySegmentationOfWideRowsMatchesThePixelByPixelFormula) {
+  EffectProcessor processor;
+  for (const int width : {1, 31, 67, 640}) {
+    std::vector<uint8_t> frame = numberedFrame(width, 5);
+    std::array<uint32_t, 256> histogram{};
+    for (size_t i = 0; i < frame.size(); i += 3) ++histogram[grayLevel(frame[i], frame[i + 1], frame[i + 2])];
+    const int threshold = otsuThreshold(histogram);
+    std::vector<uint8_t> expected = frame;
+    for (size_t i = 0; i < expected.size(); i += 3) {
+      const bool bright = grayLevel(frame[i], frame[i + 1], frame[i + 2]) >= threshold;
+      std::fill_n(expected.begin() + i, 3, bright ? 255 : 0);
+    }
+    processor.binarySegmentation(frame.data(), width, 5);
+    EXPECT_EQ(frame, expected) << "width " << width;
+  }
+}
+
 TEST(EffectProcessorTest, ChannelDisplayByMask) {
   struct Case {
     int mask;
