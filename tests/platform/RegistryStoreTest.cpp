@@ -124,7 +124,7 @@ TEST_F(RegistryStoreTest, ReadingTimeGrowsInProportionToTheFile) {
   const auto readTime = [&](const QByteArray& content) {
     test::writeFile(path, content);
     qint64 best = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
       const RegistryStore fresh(path);
       QElapsedTimer timer;
       timer.start();
@@ -135,7 +135,7 @@ TEST_F(RegistryStoreTest, ReadingTimeGrowsInProportionToTheFile) {
   };
   const auto manyKeys = [](int count) {
     QByteArray text = "Lumoscope Registry 1\n";
-    for (int i = 0; i < count; ++i) text += "[Key" + QByteArray::number(i) + "]\n\"v\"=dword:00000001\n";
+    for (int i = 0; i < count; ++i) text += "[" + QByteArray::number(i, 36) + "]\n\"v\"=dword:00000001\n";
     return text;
   };
   const auto deepKey = [](int depth) {
@@ -143,8 +143,8 @@ TEST_F(RegistryStoreTest, ReadingTimeGrowsInProportionToTheFile) {
     for (int i = 0; i < depth; ++i) path += "\\k";
     return "Lumoscope Registry 1\n" + path + "]\n";
   };
-  ASSERT_LT(manyKeys(16000).size(), RegistryStore::kMaxFileBytes);
-  EXPECT_LT(readTime(manyKeys(16000)) / readTime(manyKeys(2000)), 24);
+  ASSERT_LT(manyKeys(32000).size(), RegistryStore::kMaxFileBytes);
+  EXPECT_LT(readTime(manyKeys(32000)) / readTime(manyKeys(4000)), 24);
   EXPECT_LT(readTime(deepKey(800)) / readTime(deepKey(100)), 24);
 }
 
