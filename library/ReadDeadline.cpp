@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/mem.h>
 }
 
 namespace lumo {
@@ -13,6 +14,11 @@ namespace {
 // machine, so the margin is wide.
 std::atomic<ReadDeadline::Clock::rep> limitTicks{
     std::chrono::duration_cast<ReadDeadline::Clock::duration>(std::chrono::seconds(4)).count()};
+
+// No one allocation of FFmpeg's may exceed this: a few header bytes of a hostile file can otherwise
+// declare a chunk of gigabytes that the demuxer allocates and clears. A 8192 x 8192 picture of 32-bit
+// pixels still fits.
+constexpr size_t kLargestAllocation = size_t(256) << 20;
 
 }  // namespace
 
@@ -25,6 +31,8 @@ void ReadDeadline::setLimit(Clock::duration limit) {
 }
 
 void ReadDeadline::guard(AVFormatContext& format) {
+  static const bool allocationsLimited = (av_max_alloc(kLargestAllocation), true);
+  (void)allocationsLimited;
   format.interrupt_callback = {&ReadDeadline::interrupt, this};
   restart();
 }

@@ -21,7 +21,8 @@ class ReadDeadline {
   ReadDeadline(const ReadDeadline&) = delete;  // the format context keeps its address
   ReadDeadline& operator=(const ReadDeadline&) = delete;
 
-  // Makes `format`, before it is opened, give up once the limit has passed from now.
+  // Makes `format`, before it is opened, give up once the limit has passed from now. FFmpeg's single
+  // allocations are limited as well, so that a file cannot make it take gigabytes.
   void guard(AVFormatContext& format);
   // Gives the next piece of work the whole limit again.
   void restart() { end_ = Clock::now() + limit(); }

@@ -1,24 +1,58 @@
 #include "FuzzTarget.h"
 #include "Thumbnail.h"
 
+#include <cstdlib>
+
 namespace {
 
+using lumo::fuzz::require;
+
+const QSize kCell(73, 73);
+
 // A thumbnail is either refused or a picture that fits the thumbnail buffer.
-void checkThumbnail(const QImage& thumbnail) {
-  lumo::fuzz::require(thumbnail.isNull() || lumo::fitsThumbBuffer(thumbnail.width(), thumbnail.height()),
-                      "a thumbnail fits the thumbnail buffer");
+void checkFits(const QImage& thumbnail) {
+  require(thumbnail.isNull() || lumo::fitsThumbBuffer(thumbnail.width(), thumbnail.height()),
+          "a thumbnail fits the thumbnail buffer");
+}
+
+int32_t littleEndian(const uint8_t* data, int offset, int bytes) {
+  uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | data[offset + i];
+  return int32_t(value);  // 16-bit sides are unsigned, 32-bit ones signed
+}
+
+// The picture size the BMP header declares: 12-byte core headers hold 16-bit sides, the others 32-bit ones.
+QSize declaredBmpSize(const uint8_t* data) {
+  const int side = littleEndian(data, 14, 4) == 12 ? 2 : 4;
+  return {littleEndian(data, 18, side), std::abs(littleEndian(data, 18 + side, side))};
+}
+
+// Whether `scaled` is `full` at one of the decoder's scales, eighths of each side rounded up.
+bool isDctScaleOf(QSize scaled, QSize full) {
+  for (int eighths = 1; eighths <= 8; ++eighths) {
+    if (scaled == QSize((full.width() * eighths + 7) / 8, (full.height() * eighths + 7) / 8)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 LUMO_FUZZ_TARGET(BmpThumbnail) {
-  checkThumbnail(lumo::decodeBmpThumbnail({data, size}));
+  const QImage thumbnail = lumo::decodeBmpThumbnail({data, size});
+  checkFits(thumbnail);
+  if (!thumbnail.isNull())
+    require(thumbnail.size() == declaredBmpSize(data), "a BMP thumbnail has the size its header declares");
 }
 
 LUMO_FUZZ_TARGET(JpegThumbnail) {
-  checkThumbnail(lumo::decodeJpegThumbnail({data, size}, QSize(73, 73)));
+  const QImage thumbnail = lumo::decodeJpegThumbnail({data, size}, kCell);
+  checkFits(thumbnail);
+  if (thumbnail.isNull()) return;
+  const QImage full = lumo::decodeJpegThumbnail({data, size}, QSize());
+  require(!full.isNull() && isDctScaleOf(thumbnail.size(), full.size()),
+          "a JPEG thumbnail is the whole picture at one of the decoder's scales");
 }
 
 LUMO_FUZZ_TARGET(AviThumbnail) {
-  checkThumbnail(lumo::decodeAviThumbnail({data, size}));
+  checkFits(lumo::decodeAviThumbnail({data, size}));
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <sys/resource.h>
+
 namespace lumo {
 namespace {
 
@@ -50,6 +52,19 @@ TEST(ReadDeadlineTest, AnOpenVideoStopsAtItsNextReadOnceItsTimeIsOver) {
   int pictures = 0;
   while (decoder.next()) ++pictures;
   EXPECT_LT(pictures, 100);
+}
+
+// A 2 KB AVI whose INFO chunk declares nearly 2 GB made the demuxer allocate and clear all of it.
+TEST(ReadDeadlineTest, AHostileAviCannotMakeFfmpegTakeGigabytes) {
+  const QString path = LUMOSCOPE_SOURCE_DIR "/tests/fuzz/corpus/AviThumbnail/huge-tag.avi";
+  const QByteArray bytes = test::readFile(path);
+  ASSERT_FALSE(bytes.isEmpty());
+  readAviThumbnail(path);
+  decodeAviThumbnail(bytesOf(bytes));
+  VideoDecoder().open(path);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak resident kilobytes";
 }
 
 }  // namespace
