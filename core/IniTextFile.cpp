@@ -58,8 +58,10 @@ std::optional<QByteArray> readContent(const QString& path) {
   std::optional<QByteArray> read = readStampedContent(file, stamp);
   if (!read) return std::nullopt;
   QByteArray content = std::move(*read);
-  content.replace("\r\n", "\n");
+  // The last line is ended first, so that a file ending in a lone carriage return reads as it will after
+  // it is written back.
   if (!content.isEmpty() && !content.endsWith('\n')) content += '\n';
+  content.replace("\r\n", "\n");
   cache.path = path;
   cache.stamp = stamp;
   cache.content = content;

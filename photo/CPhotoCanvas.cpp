@@ -7,6 +7,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "OverlayRenderer.h"
+#include "PhotoFonts.h"
 #include "PictureName.h"
 #include "Resources.h"
 #include "SettingsStore.h"
@@ -24,17 +25,7 @@ const QColor kBackground(0x80, 0x80, 0x80);
 
 // The caption's font: 14-pixel Lucida Console.
 QFont captionFont() {
-  LogFont font;
-  font.height = 14;
-  font.weight = 400;
-  font.charSet = 1;
-  font.outPrecision = 3;
-  font.clipPrecision = 2;
-  font.quality = 1;
-  font.pitchAndFamily = 50;
-  const std::u16string face = u"Lucida Console";
-  std::copy(face.begin(), face.end(), font.faceName.begin());
-  return toQFont(font);
+  return toQFont(screenFont(u"Lucida Console", 1));
 }
 
 }  // namespace

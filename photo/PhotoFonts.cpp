@@ -32,18 +32,21 @@ LogFont& measureFont() {
   return font;
 }
 
-LogFont defaultFont() {
+LogFont screenFont(std::u16string_view face, uint8_t charSet) {
   LogFont font;
   font.height = 14;
   font.weight = 400;
-  font.charSet = 134;
+  font.charSet = charSet;
   font.outPrecision = 3;
   font.clipPrecision = 2;
   font.quality = 1;
   font.pitchAndFamily = 50;
-  const std::u16string_view face = u"Arial";
-  std::copy(face.begin(), face.end(), font.faceName.begin());
+  std::copy_n(face.begin(), std::min(face.size(), font.faceName.size() - 1), font.faceName.begin());
   return font;
+}
+
+LogFont defaultFont() {
+  return screenFont(u"Arial", 134);
 }
 
 bool loadAnnotationFont(const AppPaths& paths) {

@@ -3,6 +3,8 @@
 #include "AppPaths.h"
 #include "LogFont.h"
 
+#include <string_view>
+
 namespace lumo {
 
 // The two fonts of photo measurement, one each for the whole run: new text annotations (kept in
@@ -11,6 +13,8 @@ namespace lumo {
 LogFont& annotationFont();
 LogFont& measureFont();
 
+// A regular 14-pixel screen font of the given face and character set, as the dialog's fonts are made.
+LogFont screenFont(std::u16string_view face, uint8_t charSet);
 // The font taken when a font file cannot be read: 14-pixel Arial.
 LogFont defaultFont();
 
