@@ -74,14 +74,17 @@ BENCHMARK(BM_ListTenThousandPictures)->UseManualTime()->Unit(benchmark::kMillise
 
 constexpr int kProgramsOwnDecode = 1;
 
-// Twelve stills of the emulated microscope's specimen saved as JPEG, as the photo dialog saves them.
+// Twelve stills of the emulated microscope's specimen saved as JPEG by the program's own writer, as the photo
+// dialog saves them (with their embedded thumbnails).
 QStringList jpegStills() {
   const QString folder = scratch().path() + "/jpeg";
   QDir().mkpath(folder);
   QStringList paths;
   for (int i = 0; i < 12; ++i) {
     paths << folder + QString("/Still_%1.jpg").arg(i);
-    lumo::EmulatedMicroscope::specimen(640, 480, i * 5).save(paths.last(), "JPG");
+    lumo::CxImage still;
+    still.CreateFromImage(lumo::EmulatedMicroscope::specimen(640, 480, i * 5));
+    still.Save(paths.last(), lumo::CXIMAGE_FORMAT_JPG);
   }
   return paths;
 }

@@ -1,5 +1,6 @@
 #include "CxImage.h"
 
+#include "ExifThumbnail.h"
 #include "LittleEndian.h"
 
 #include <QBuffer>
@@ -75,6 +76,7 @@ bool CxImage::Save(const QString& path, uint32_t type) const {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image_.save(&buffer, "JPG")) return false;
+    bytes = withExifThumbnail(bytes, image_);
   } else {
     bytes = encodeBmp24(image_);
   }

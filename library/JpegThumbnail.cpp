@@ -1,5 +1,7 @@
 // JPEG thumbnails through the libjpeg API: errors return to the caller instead of ending the process, and
-// the picture is decoded at the DCT scale nearest the cell's size.
+// the picture is decoded at the DCT scale nearest the cell's size. A file that embeds a thumbnail large
+// enough for the cell is shown from that, which saves decoding the whole picture.
+#include "JpegHeader.h"
 #include "Thumbnail.h"
 
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -39,16 +42,21 @@ double stretch(unsigned decoded, int cell) {
   return std::abs(std::log(double(decoded) / cell));
 }
 
+QSize eighthsOf(QSize picture, unsigned eighths) {
+  return {int((unsigned(picture.width()) * eighths + 7) / 8),
+          int((unsigned(picture.height()) * eighths + 7) / 8)};
+}
+
 // Eighths of the full size: the scale whose picture is nearest the cell, so the stretch into the cell
 // changes it least (a 640 x 480 picture becomes 80 x 60 for a 73 x 73 cell).
-unsigned scaleNumerator(const jpeg_decompress_struct& decoder, QSize cell) {
+unsigned scaleNumerator(QSize picture, QSize cell) {
   if (cell.isEmpty()) return 8;
   unsigned best = 8;
   double bestStretch = HUGE_VAL;
   for (unsigned eighths = 1; eighths <= 8; ++eighths) {
-    const unsigned width = (decoder.image_width * eighths + 7) / 8,
-                   height = (decoder.image_height * eighths + 7) / 8;
-    const double worst = std::max(stretch(width, cell.width()), stretch(height, cell.height()));
+    const QSize scaled = eighthsOf(picture, eighths);
+    const double worst =
+        std::max(stretch(scaled.width(), cell.width()), stretch(scaled.height(), cell.height()));
     if (worst < bestStretch) {
       best = eighths;
       bestStretch = worst;
@@ -58,11 +66,12 @@ unsigned scaleNumerator(const jpeg_decompress_struct& decoder, QSize cell) {
 }
 
 // Decodes from the source that `attachSource` sets up; a plain function so that nothing with a destructor
-// lives across the long jump.
-bool decode(jpeg_decompress_struct& decoder, QSize cell, QImage& image) {
+// lives across the long jump. `picture` receives the full size the header declares.
+bool decode(jpeg_decompress_struct& decoder, QSize cell, QImage& image, QSize& picture) {
   jpeg_read_header(&decoder, TRUE);
   if (!fitsThumbBuffer(decoder.image_width, decoder.image_height)) return false;
-  decoder.scale_num = scaleNumerator(decoder, cell);
+  picture = QSize(int(decoder.image_width), int(decoder.image_height));
+  decoder.scale_num = scaleNumerator(picture, cell);
   decoder.scale_denom = 8;
   decoder.out_color_space = JCS_EXT_BGRA;
   decoder.do_fancy_upsampling = FALSE;
@@ -79,7 +88,7 @@ bool decode(jpeg_decompress_struct& decoder, QSize cell, QImage& image) {
 }
 
 template <typename AttachSource>
-QImage decodeWith(AttachSource attachSource, QSize cell) {
+QImage decodeWith(AttachSource attachSource, QSize cell, QSize* picture = nullptr) {
   jpeg_decompress_struct decoder{};
   ErrorManager errors{};
   jpeg_progress_mgr progress{};
@@ -88,11 +97,12 @@ QImage decodeWith(AttachSource attachSource, QSize cell) {
   errors.base.output_message = ignoreMessage;
   progress.progress_monitor = limitScans;
   auto* image = new QImage;  // reached through a pointer: a long jump must not skip a destructor
+  QSize ignored;
   if (setjmp(errors.exit) == 0) {
     jpeg_create_decompress(&decoder);
     decoder.progress = &progress;
     attachSource(decoder);
-    if (!decode(decoder, cell, *image)) *image = QImage();
+    if (!decode(decoder, cell, *image, picture ? *picture : ignored)) *image = QImage();
   } else {
     *image = QImage();
   }
@@ -102,15 +112,48 @@ QImage decodeWith(AttachSource attachSource, QSize cell) {
   return result;
 }
 
-}  // namespace
-
-QImage decodeJpegThumbnail(std::span<const uint8_t> file, QSize cell) {
+QImage decodeBytes(std::span<const uint8_t> file, QSize cell, QSize* picture = nullptr) {
   if (file.empty()) return {};
   return decodeWith(
       [&](jpeg_decompress_struct& decoder) {
         jpeg_mem_src(&decoder, file.data(), (unsigned long)file.size());
       },
-      cell);
+      cell, picture);
+}
+
+// Sides in proportion, to a pixel at the thumbnail's size.
+bool sameShape(QSize thumbnail, QSize picture) {
+  const int64_t height =
+                    (int64_t(picture.height()) * thumbnail.width() + picture.width() / 2) / picture.width(),
+                width =
+                    (int64_t(picture.width()) * thumbnail.height() + picture.height() / 2) / picture.height();
+  return std::abs(height - thumbnail.height()) <= 1 || std::abs(width - thumbnail.width()) <= 1;
+}
+
+// The embedded thumbnail at the scale nearest the cell, if it shows the picture (same shape) with no less
+// detail than the picture's own decode would; null otherwise.
+QImage decodeEmbeddedThumbnail(std::span<const uint8_t> file, QSize cell) {
+  if (cell.isEmpty()) return {};
+  const JpegHeader header = readJpegHeader(file);
+  if (header.exifThumbnail.empty() || !fitsThumbBuffer(header.picture.width(), header.picture.height()))
+    return {};
+  QSize thumbnailSize;
+  const QImage thumbnail = decodeBytes(header.exifThumbnail, cell, &thumbnailSize);
+  const QSize needed = eighthsOf(header.picture, scaleNumerator(header.picture, cell));
+  if (thumbnail.isNull() || !sameShape(thumbnailSize, header.picture) ||
+      thumbnailSize.width() < needed.width() || thumbnailSize.height() < needed.height())
+    return {};
+  return thumbnail;
+}
+
+// Enough of a file's start to hold its Exif segment after a few others.
+constexpr size_t kHeaderBytes = 256 * 1024;
+
+}  // namespace
+
+QImage decodeJpegThumbnail(std::span<const uint8_t> file, QSize cell) {
+  const QImage embedded = decodeEmbeddedThumbnail(file, cell);
+  return embedded.isNull() ? decodeBytes(file, cell) : embedded;
 }
 
 QImage readJpegThumbnail(const QString& path, QSize cell) {
@@ -121,6 +164,13 @@ QImage readJpegThumbnail(const QString& path, QSize cell) {
     std::fflush(stdout);
     return {};
   }
+  // Small files are decoded from memory in one read; larger ones only have their start read twice.
+  std::vector<uint8_t> start(kHeaderBytes);
+  start.resize(std::fread(start.data(), 1, start.size(), file.get()));
+  if (start.size() < kHeaderBytes) return decodeJpegThumbnail(start, cell);
+  const QImage embedded = decodeEmbeddedThumbnail(start, cell);
+  if (!embedded.isNull()) return embedded;
+  std::rewind(file.get());
   return decodeWith([&](jpeg_decompress_struct& decoder) { jpeg_stdio_src(&decoder, file.get()); }, cell);
 }
 

@@ -1,4 +1,5 @@
 #include "FuzzTarget.h"
+#include "JpegHeader.h"
 #include "Thumbnail.h"
 
 #include <cstdlib>
@@ -35,6 +36,17 @@ bool isDctScaleOf(QSize scaled, QSize full) {
   return false;
 }
 
+// Whether `thumbnail` was decoded from the thumbnail the file embeds: of the picture's shape, to a pixel at
+// the embedded size, and one of the embedded picture's scales.
+bool isFromEmbeddedThumbnail(const QImage& thumbnail, std::span<const uint8_t> file, QSize full) {
+  const std::span<const uint8_t> embedded = lumo::readJpegHeader(file).exifThumbnail;
+  const QSize size = lumo::decodeJpegThumbnail(embedded, QSize()).size();
+  if (size.isEmpty() || !isDctScaleOf(thumbnail.size(), size)) return false;
+  const int64_t height = int64_t(full.height()) * size.width(), width = int64_t(full.width()) * size.height();
+  return std::abs(height - int64_t(size.height()) * full.width()) <= full.width() + full.width() / 2 ||
+         std::abs(width - int64_t(size.width()) * full.height()) <= full.height() + full.height() / 2;
+}
+
 }  // namespace
 
 LUMO_FUZZ_TARGET(BmpThumbnail) {
@@ -49,8 +61,11 @@ LUMO_FUZZ_TARGET(JpegThumbnail) {
   checkFits(thumbnail);
   if (thumbnail.isNull()) return;
   const QImage full = lumo::decodeJpegThumbnail({data, size}, QSize());
-  require(!full.isNull() && isDctScaleOf(thumbnail.size(), full.size()),
-          "a JPEG thumbnail is the whole picture at one of the decoder's scales");
+  // A file whose picture fails to decode may still show its embedded thumbnail, of the declared shape.
+  const QSize picture = full.isNull() ? lumo::readJpegHeader({data, size}).picture : full.size();
+  require((!full.isNull() && isDctScaleOf(thumbnail.size(), full.size())) ||
+              isFromEmbeddedThumbnail(thumbnail, {data, size}, picture),
+          "a JPEG thumbnail is the whole picture at one of the decoder's scales or its embedded thumbnail");
 }
 
 LUMO_FUZZ_TARGET(AviThumbnail) {

@@ -1,5 +1,7 @@
 #include "CxImage.h"
 #include "EmulatedMicroscope.h"
+#include "ExifThumbnail.h"
+#include "JpegHeader.h"
 #include "TestEnvironment.h"
 #include "Thumbnail.h"
 
@@ -51,6 +53,19 @@ QByteArray bmp32(const QImage& image) {
   for (int y = rgb.height() - 1; y >= 0; --y)
     bytes.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), int(rgb.bytesPerLine()));
   return bytes;
+}
+
+// Mean difference of the colour channels of two pictures of the same size, 0-255.
+double meanDifference(const QImage& a, const QImage& b) {
+  double difference = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+      difference +=
+          std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue());
+    }
+  }
+  return difference / (a.width() * a.height() * 3);
 }
 
 bool redTopLeftBlueElsewhere(const QImage& image) {
@@ -145,20 +160,90 @@ TEST(ThumbnailTest, JpegDecodesAtTheScaleNearestTheCellAndTheCellLooksTheSame) {
   const QByteArray gray = encoded(testPicture(64, 64).convertToFormat(QImage::Format_Grayscale8), "JPG");
   EXPECT_EQ(decodeJpegThumbnail(bytesOf(gray), QSize(8, 8)).size(), QSize(8, 8));
 
-  // The cell shows the specimen as a full decode stretched into it would.
-  const QByteArray still = encoded(EmulatedMicroscope::specimen(640, 480, 3), "JPG");
-  const QImage fromScaled = decodeJpegThumbnail(bytesOf(still), QSize(73, 73)).scaled(73, 73);
-  const QImage fromFull = decodeJpegThumbnail(bytesOf(still), QSize())
-                              .scaled(73, 73, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  double difference = 0;
-  for (int y = 0; y < 73; ++y) {
-    for (int x = 0; x < 73; ++x) {
-      const QColor a = fromScaled.pixelColor(x, y), b = fromFull.pixelColor(x, y);
-      difference +=
-          std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-    }
+  // The cell shows the specimen as a full decode stretched into it would, whether the file is decoded at a
+  // smaller scale or shown from the thumbnail the program embeds in the stills it writes.
+  CxImage specimen;
+  specimen.CreateFromImage(EmulatedMicroscope::specimen(640, 480, 3));
+  const QString path = test::scratchFolder() + "/specimen.jpg";
+  ASSERT_TRUE(specimen.Save(path, CXIMAGE_FORMAT_JPG));
+  const QByteArray withThumbnail = test::readFile(path);
+  ASSERT_FALSE(readJpegHeader(bytesOf(withThumbnail)).exifThumbnail.empty());
+  for (const QByteArray& still : {encoded(specimen.image(), "JPG"), withThumbnail}) {
+    const QImage fromScaled = decodeJpegThumbnail(bytesOf(still), QSize(73, 73)).scaled(73, 73);
+    const QImage fromFull = decodeJpegThumbnail(bytesOf(still), QSize())
+                                .scaled(73, 73, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(meanDifference(fromScaled, fromFull), 6.0) << still.size();
   }
-  EXPECT_LT(difference / (73 * 73 * 3), 6.0);
+}
+
+// A blue 640 x 480 picture whose embedded thumbnail is green, so a cell shows which of the two it came from.
+QByteArray blueWithGreenThumbnail(QSize thumbnailShape = QSize(640, 480)) {
+  QImage green(thumbnailShape, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  QImage blue(640, 480, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  return withExifThumbnail(encoded(blue, "JPG"), green);
+}
+
+bool isGreen(const QImage& image) {
+  return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2).green() > 200;
+}
+
+TEST(ThumbnailTest, AnEmbeddedThumbnailServesCellsItIsLargeEnoughFor) {
+  const QByteArray jpeg = blueWithGreenThumbnail();
+  const JpegHeader header = readJpegHeader(bytesOf(jpeg));
+  EXPECT_EQ(header.picture, QSize(640, 480));
+  EXPECT_EQ(decodeJpegThumbnail(header.exifThumbnail, {}).size(), QSize(160, 120));
+  const QImage cell = decodeJpegThumbnail(bytesOf(jpeg), QSize(73, 73));
+  EXPECT_EQ(cell.size(), QSize(80, 60));
+  EXPECT_TRUE(isGreen(cell));
+  // Larger cells and whole pictures need the picture itself.
+  EXPECT_FALSE(isGreen(decodeJpegThumbnail(bytesOf(jpeg), QSize(300, 300))));
+  EXPECT_FALSE(isGreen(decodeJpegThumbnail(bytesOf(jpeg), QSize())));
+  // The same from a file, read in one piece or, when large, its start first.
+  const QString path = test::scratchFolder() + "/green-thumbnail.jpg";
+  for (const QByteArray& padding : {QByteArray(), QByteArray(300'000, '\0')}) {
+    test::writeFile(path, jpeg + padding);
+    EXPECT_TRUE(isGreen(readJpegThumbnail(path, QSize(73, 73)))) << padding.size();
+  }
+}
+
+TEST(ThumbnailTest, LyingEmbeddedThumbnailsFallBackToThePicture) {
+  const QByteArray good = blueWithGreenThumbnail();
+  const int tiff = int(good.indexOf(QByteArray("Exif\0\0", 6))) + 6;
+  const int app1 = tiff - 10;
+  ASSERT_GT(tiff, 6);
+  const struct {
+    const char* name;
+    int offset;  // from the start of the file
+    int64_t value;
+    int size;
+    bool pictureDecodes;
+  } lies[] = {
+      {"thumbnail offset past the end", tiff + 36, 0x7FFF0000, 4, true},
+      {"thumbnail length overflows", tiff + 48, 0xFFFFFFFF, 4, true},
+      {"thumbnail directory count huge", tiff + 14, 0xFFFF, 2, true},
+      {"thumbnail directory past the end", tiff + 10, 0xFFFFFFF0, 4, true},
+      {"first directory past the end", tiff + 4, 0xFFFFFFF0, 4, true},
+      {"not a JPEG thumbnail", tiff + 56, 0x4D42, 2, true},
+      {"not JPEG compressed", tiff + 24, 1, 2, true},
+      {"segment longer than the file", app1 + 2, 0xFFFF, 2, false},
+  };
+  for (const auto& lie : lies) {
+    QByteArray bytes = good;
+    if (lie.offset == app1 + 2) {
+      bytes[lie.offset] = char(0xFF);  // the segment length is big-endian
+      bytes[lie.offset + 1] = char(0xFF);
+    } else {
+      putLittleEndian(bytes, lie.offset, lie.value, lie.size);
+    }
+    const QImage cell = decodeJpegThumbnail(bytesOf(bytes), QSize(73, 73));
+    EXPECT_FALSE(isGreen(cell)) << lie.name;
+    EXPECT_EQ(cell.size(), lie.pictureDecodes ? QSize(80, 60) : QSize(0, 0)) << lie.name;
+  }
+  const QByteArray wrongShape = blueWithGreenThumbnail(QSize(640, 240));
+  ASSERT_FALSE(readJpegHeader(bytesOf(wrongShape)).exifThumbnail.empty());
+  EXPECT_FALSE(isGreen(decodeJpegThumbnail(bytesOf(wrongShape), QSize(73, 73))));
 }
 
 TEST(ThumbnailTest, DamagedJpegFailsOrDecodesWithoutCrashing) {
