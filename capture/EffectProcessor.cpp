@@ -29,7 +29,13 @@ void spreadChannel(uint8_t* pixels, size_t count, int channel) {
 
 // The row loops are compiled for AVX2 as well, picked at run time where the processor has it: twice the
 // pixels a step.
+// The thread sanitizer's builds keep only the default: the run-time choice happens while the program is
+// loaded, before that sanitizer is set up, and its instrumented code would crash there.
+#if defined(__SANITIZE_THREAD__)
+#define LUMO_VECTOR_CLONES
+#else
 #define LUMO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
 
 LUMO_VECTOR_CLONES void grayRow(const uint8_t* pixels, uint8_t* gray, int width) {
   for (int x = 0; x < width; ++x) {

@@ -33,6 +33,24 @@ bool sameName(QByteArrayView a, QByteArrayView b) {
   return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Every line end as a plain line feed: carriage returns before a line feed are dropped, however many
+// ("\r\r\n" too, or the file would read differently once written back), and kept anywhere else.
+QByteArray withPlainLineEnds(const QByteArray& bytes) {
+  QByteArray plain;
+  plain.reserve(bytes.size());
+  qsizetype returns = 0;
+  for (const char c : bytes) {
+    if (c == '\r') {
+      ++returns;
+      continue;
+    }
+    if (c != '\n') plain.append(returns, '\r');
+    returns = 0;
+    plain += c;
+  }
+  return plain.append(returns, '\r');
+}
+
 // The last file read, kept while it stays unchanged: the calibration is looked up at every keystroke in
 // the magnification field.
 struct ReadCache {
@@ -58,10 +76,10 @@ std::optional<QByteArray> readContent(const QString& path) {
   std::optional<QByteArray> read = readStampedContent(file, stamp);
   if (!read) return std::nullopt;
   QByteArray content = std::move(*read);
-  // The last line is ended first, so that a file ending in a lone carriage return reads as it will after
-  // it is written back.
+  // The last line is ended first, so that a file ending in a carriage return reads as it will after it is
+  // written back.
   if (!content.isEmpty() && !content.endsWith('\n')) content += '\n';
-  content.replace("\r\n", "\n");
+  content = withPlainLineEnds(content);
   cache.path = path;
   cache.stamp = stamp;
   cache.content = content;
