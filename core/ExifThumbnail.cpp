@@ -46,10 +46,11 @@ QByteArray withExifThumbnail(const QByteArray& jpeg, const QImage& picture) {
   if (!jpeg.startsWith("\xFF\xD8") || kExifThumbnailSize.expandedTo(picture.size()) == kExifThumbnailSize)
     return jpeg;
   const qsizetype at = insertionPoint(jpeg);
+  if (at < 0) return jpeg;
   const QByteArray thumbnail =
       jpegOf(picture.scaled(kExifThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   const QByteArray payload = exifPayload(thumbnail);
-  if (at < 0 || thumbnail.isEmpty() || 2 + payload.size() > kLargestSegment) return jpeg;
+  if (thumbnail.isEmpty() || 2 + payload.size() > kLargestSegment) return jpeg;
   QByteArray segment("\xFF\xE1", 2);
   segment += char((payload.size() + 2) >> 8);
   segment += char((payload.size() + 2) & 0xFF);

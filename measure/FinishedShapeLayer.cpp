@@ -2,10 +2,12 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace lumo {
 
 void FinishedShapeLayer::rebuild(Key key, const std::function<void(QPainter&)>& drawDirect,
-                                 const std::vector<ShapeLabels>& labels) {
+                                 std::vector<ShapeLabels> labels) {
   QImage overBlack(key.size, QImage::Format_RGB32), overWhite(key.size, QImage::Format_RGB32);
   overBlack.fill(Qt::black);
   overWhite.fill(Qt::white);
@@ -14,7 +16,7 @@ void FinishedShapeLayer::rebuild(Key key, const std::function<void(QPainter&)>& 
     drawDirect(painter);
   }
   keepPictureIndependentPixels(overBlack, overWhite);
-  labels_ = labels;
+  labels_ = std::move(labels);
   key_ = std::move(key);
   built_ = true;
 }

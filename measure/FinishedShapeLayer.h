@@ -44,8 +44,7 @@ class FinishedShapeLayer {
   bool holds(const Key& key) const { return built_ && key_ == key; }
   // `drawDirect` draws the finished shapes as they are drawn without the layer; `labels` are those it draws,
   // in its order.
-  void rebuild(Key key, const std::function<void(QPainter&)>& drawDirect,
-               const std::vector<ShapeLabels>& labels);
+  void rebuild(Key key, const std::function<void(QPainter&)>& drawDirect, std::vector<ShapeLabels> labels);
   // Over a picture of the key's size, with no transformation or clipping.
   void draw(QPainter& painter) const;
 

@@ -101,7 +101,7 @@ void OverlayRenderer::drawLiveShapes(QPainter& painter, const OverlaySnapshot& o
       picture.setBrush(Qt::NoBrush);
       drawFinishedShapes(picture, overlay, sx, sy);
     };
-    finishedLayer_.rebuild(std::move(key), drawDirect, labels);
+    finishedLayer_.rebuild(std::move(key), drawDirect, std::move(labels));
   }
   // The pending shape lies under the finished ones.
   painter.save();
