@@ -2,8 +2,8 @@
 //   lumo_screenshot <output folder> [command, e.g. 1178 for German or 1007 for a dialog | "measure" |
 //   "library"]
 // "measure" (with the emulated microscope) draws a line across the micrometer and switches the guides on;
-// "library" starts with fourteen stills in the picture folder and selects one; a command that opens a dialog
-// has it rendered into dialog.png and closed.
+// "library" starts with fourteen stills (BMP and JPEG) in the picture folder and selects one; a command that
+// opens a dialog has it rendered into dialog.png and closed.
 //   lumo_screenshot <output folder> player <video file>
 // opens the video player on the file, steps forward two seconds and renders it.
 // Settings and documents go to a scratch folder; the program files are the build's own.
@@ -41,10 +41,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 14; ++i) {
       lumo::CxImage still;
       still.CreateFromImage(lumo::EmulatedMicroscope::specimen(640, 480, i * 7));
-      const QString name = i == 1
-                               ? "A_saved.bmp"
-                               : QString("Still_2026-12-12_1200%1_N%2.bmp").arg(i, 2, 10, QChar('0')).arg(i);
-      still.Save(paths.pictureFolder() + "/" + name, lumo::CXIMAGE_FORMAT_BMP);
+      // Every third still is a JPEG, so both thumbnail readers show.
+      const bool jpeg = i % 3 == 2;
+      const QString name = i == 1 ? "A_saved.bmp"
+                                  : QString("Still_2026-12-12_1200%1_N%2.%3")
+                                        .arg(i, 2, 10, QChar('0'))
+                                        .arg(i)
+                                        .arg(jpeg ? "jpg" : "bmp");
+      still.Save(paths.pictureFolder() + "/" + name,
+                 jpeg ? lumo::CXIMAGE_FORMAT_JPG : lumo::CXIMAGE_FORMAT_BMP);
     }
   }
   lumo::CViewerDlg dialog(lumo::AppPaths::forThisProgram(), devices);
