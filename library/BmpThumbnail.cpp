@@ -39,6 +39,9 @@ QImage decodeBmpThumbnail(std::span<const uint8_t> file) {
   if (headerSize == kCoreHeaderSize) {
     width = readLittleEndian(file, kFileHeaderSize + 4, 2);
     height = readLittleEndian(file, kFileHeaderSize + 6, 2);
+    // The core header's sides are unsigned, but Qt's reader takes them as signed (a top-down picture of
+    // another height): a side over 32767 is refused rather than decoded at a size the header does not say.
+    if (width > INT16_MAX || height > INT16_MAX) return {};
   } else if (headerSize >= kInfoHeaderSize && file.size() >= size_t(kFileHeaderSize + kInfoHeaderSize)) {
     width = signed32(readLittleEndian(file, kFileHeaderSize + 4, 4));
     height = signed32(readLittleEndian(file, kFileHeaderSize + 8, 4));

@@ -119,6 +119,10 @@ TEST(ThumbnailTest, BmpHeadersThatLieAreRefused) {
     EXPECT_TRUE(image.isNull() || image.size() == QSize(16, 8)) << size;
   }
   EXPECT_TRUE(decodeBmpThumbnail(bytesOf(test::randomBytes(7, 5000))).isNull());
+  // A 12-byte core header 46 x 34048 pixels, which Qt's reader would decode as 46 x 31488 top-down.
+  const QByteArray coreHeightOver32767 =
+      QByteArray::fromBase64("Qk1uW0dJRgAAACgAAAAMAAAALgAAhQEAAQAAIwAAKgAAAD4AAAAo/9k=");
+  EXPECT_TRUE(decodeBmpThumbnail(bytesOf(coreHeightOver32767)).isNull());
 }
 
 TEST(ThumbnailTest, RunLengthBmpDecodes) {
