@@ -1,10 +1,35 @@
 #include "FinishedShapeLayer.h"
 
 #include <QPainter>
+#include <QStaticText>
+#include <QThreadStorage>
 
+#include <atomic>
 #include <utility>
 
 namespace lumo {
+
+// The labels of one layer laid out once on one thread. Laid-out text holds font data of the thread that laid
+// it out, so every thread keeps its own; Qt deletes it when the thread ends, before that thread's fonts.
+struct LaidOutLabels {
+  uint64_t generation = 0;
+  std::vector<std::vector<std::pair<QPointF, QStaticText>>> shapes;
+};
+
+namespace {
+
+LaidOutLabels& laidOutLabelsOfThisThread() {
+  static QThreadStorage<LaidOutLabels*> storage;
+  if (!storage.hasLocalData()) storage.setLocalData(new LaidOutLabels);
+  return *storage.localData();
+}
+
+uint64_t nextGeneration() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 void FinishedShapeLayer::rebuild(Key key, const std::function<void(QPainter&)>& drawDirect,
                                  std::vector<ShapeLabels> labels) {
@@ -17,6 +42,7 @@ void FinishedShapeLayer::rebuild(Key key, const std::function<void(QPainter&)>& 
   }
   keepPictureIndependentPixels(overBlack, overWhite);
   labels_ = std::move(labels);
+  generation_ = nextGeneration();
   key_ = std::move(key);
   built_ = true;
 }
@@ -38,12 +64,33 @@ void FinishedShapeLayer::keepPictureIndependentPixels(const QImage& overBlack, c
   opaqueBounds_ = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void FinishedShapeLayer::draw(QPainter& painter) const {
+void FinishedShapeLayer::layOutLabels(LaidOutLabels& laidOut) const {
+  laidOut.shapes.clear();
   for (const ShapeLabels& shape : labels_) {
-    if (shape.placed.empty()) continue;
-    painter.setFont(shape.font);
-    painter.setPen(shape.color);
-    drawLabels(painter, shape.placed);
+    auto& texts = laidOut.shapes.emplace_back();
+    // Laid-out text draws underlines and strike-outs a pixel longer at times: such labels stay plain text.
+    if (shape.font.underline() || shape.font.strikeOut() || shape.font.overline()) continue;
+    const QFontMetricsF metrics(shape.font);
+    // Each label's baseline lies where the direct drawing puts it, a whole number of pixels below its top.
+    const double baselineShift = qRound(metrics.ascent()) - metrics.ascent();
+    for (const PlacedLabel& label : shape.placed) {
+      QStaticText text(label.text);
+      text.setTextFormat(Qt::PlainText);
+      texts.emplace_back(QPointF(label.topLeft) + QPointF(0, baselineShift), std::move(text));
+    }
+  }
+  laidOut.generation = generation_;
+}
+
+void FinishedShapeLayer::draw(QPainter& painter) const {
+  LaidOutLabels& laidOut = laidOutLabelsOfThisThread();
+  if (laidOut.generation != generation_) layOutLabels(laidOut);
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    if (labels_[i].placed.empty()) continue;
+    painter.setFont(labels_[i].font);
+    painter.setPen(labels_[i].color);
+    if (laidOut.shapes[i].empty()) drawLabels(painter, labels_[i].placed);
+    for (const auto& [topLeft, text] : laidOut.shapes[i]) painter.drawStaticText(topLeft, text);
   }
   if (!opaqueBounds_.isEmpty()) painter.drawImage(opaqueBounds_.topLeft(), layer_, opaqueBounds_);
 }

@@ -14,6 +14,8 @@ class QPainter;
 
 namespace lumo {
 
+struct LaidOutLabels;
+
 // One finished shape's labels as they are drawn.
 struct ShapeLabels {
   QFont font;
@@ -25,9 +27,8 @@ struct ShapeLabels {
 // whose drawn value is the same over a black and a white picture is the same over any picture (blending
 // never decreases with the picture underneath), so those pixels (strokes, and labels over strokes) are kept
 // in a transparent layer. The rest are label edges blended with the picture: the labels are drawn onto each
-// frame before the layer goes over them. The result equals the direct drawing. (Labels are drawn as text
-// each time: text laid out ahead holds font data of the thread that laid it out, and the capture thread
-// that draws the preview is replaced when the camera restarts.)
+// frame before the layer goes over them, laid out once by each thread that draws them (the capture thread
+// that draws the preview is replaced when the camera restarts). The result equals the direct drawing.
 class FinishedShapeLayer {
  public:
   // What the layer depends on: finished shapes never change, so the list tells their strokes, colours
@@ -50,12 +51,14 @@ class FinishedShapeLayer {
 
  private:
   void keepPictureIndependentPixels(const QImage& overBlack, const QImage& overWhite);
+  void layOutLabels(LaidOutLabels& laidOut) const;
 
   Key key_;
   bool built_ = false;
   QImage layer_;  // premultiplied; every pixel either opaque or transparent
   QRect opaqueBounds_;
   std::vector<ShapeLabels> labels_;
+  uint64_t generation_ = 0;  // tells the labels of this build from those of any other
 };
 
 }  // namespace lumo

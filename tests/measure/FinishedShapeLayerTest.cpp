@@ -135,16 +135,18 @@ TEST(FinishedShapeLayer, LiveDrawingEqualsTheDirectDrawing) {
 }
 
 // The capture thread that draws the preview is replaced when the camera restarts: a layer made on a
-// thread that has ended still draws on the next one.
+// thread that has ended still draws on the next ones, and each thread's laid-out labels end with it.
 TEST(FinishedShapeLayer, ALayerOutlivesTheThreadThatMadeIt) {
   const OverlaySnapshot overlay = withShapes(20);
   const QImage picture = noise({320, 240});
   OverlayRenderer renderer;
-  std::thread([&] {
-    QImage first = picture;
-    QPainter painter(&first);
-    renderer.drawLiveShapes(painter, overlay, 1, 1);
-  }).join();
+  for (int thread = 0; thread < 2; ++thread) {
+    std::thread([&] {
+      QImage earlier = picture;
+      QPainter painter(&earlier);
+      renderer.drawLiveShapes(painter, overlay, 1, 1);
+    }).join();
+  }
   QImage live = picture, direct = picture;
   QPainter painter(&live);
   renderer.drawLiveShapes(painter, overlay, 1, 1);
