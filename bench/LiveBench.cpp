@@ -7,6 +7,7 @@
 //                                        drawing of its picture taken out), as a share of one core at 30 fps
 //   lumo_live memory [seconds] [stills]  resident memory after start, after the preview ran, after the stills
 #include "CCaptureGraph.h"
+#include "CMediaListView.h"
 #include "CViewerDlg.h"
 #include "CapConfigFile.h"
 #include "EmulatedMicroscope.h"
@@ -93,6 +94,10 @@ struct LiveProgram {
     liveShapes().deleteAll();
   }
   CCaptureGraph& graph() { return *dialog->preview(); }
+  // The media list keeps every thumbnail it made, up to its budget: memory that grows with the stills taken.
+  long long keptThumbnailKiB() const {
+    return dialog->findChild<CMediaListView*>()->thumbnails().keptBytes() / 1024;
+  }
 
   static MeasureShape sampleShape(int i) {
     MeasureShape shape;
@@ -157,7 +162,9 @@ void memory(double seconds, int stills) {
     stillRequest().request();
     while (stillRequest().pending.load() > 0) waitForEvents();
     QApplication::processEvents();
-    if ((i + 1) % 100 == 0) std::printf("memory: %ld KiB after %d stills\n", residentKiB(), i + 1);
+    if ((i + 1) % 100 == 0)
+      std::printf("memory: %ld KiB after %d stills, %lld KiB of them the list's thumbnails\n", residentKiB(),
+                  i + 1, program.keptThumbnailKiB());
   }
   runEventsFor(1.0);
   const long afterStills = residentKiB();

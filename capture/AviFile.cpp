@@ -17,6 +17,7 @@ extern "C" {
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace lumo {
 namespace {
@@ -103,6 +104,9 @@ struct AviFile::Codec {
   SwsContext* converter = nullptr;
   AVFrame* picture = nullptr;
   AVPacket* packet = nullptr;
+  // The frame as the converter reads it: its vector code reads a little past the end of a row, which for
+  // the frame's last row would be past the end of its buffer.
+  std::vector<uint8_t> paddedFrame;
   int quality = 0;  // in the codec library's units, 0 when the encoder takes none
 
   ~Codec() {
@@ -218,7 +222,11 @@ AviError AviFile::write(const FrameView& frame) {
   }
   // Bottom-up rows: start at the last row and step backwards.
   const int rowBytes = frame.width * 3;
-  const uint8_t* source[1] = {frame.pixels + size_t(frame.height - 1) * rowBytes};
+  const size_t frameBytes = size_t(frame.height) * rowBytes;
+  std::vector<uint8_t>& padded = codec_->paddedFrame;
+  padded.resize(frameBytes + AV_INPUT_BUFFER_PADDING_SIZE);
+  std::memcpy(padded.data(), frame.pixels, frameBytes);
+  const uint8_t* source[1] = {padded.data() + frameBytes - rowBytes};
   const int sourceStride[1] = {-rowBytes};
   sws_scale(codec_->converter, source, sourceStride, 0, frame.height, picture.data, picture.linesize);
   picture.pts = framesWritten_;  // a frame that failed is never counted, so its time is used again

@@ -27,6 +27,8 @@ class ThumbnailCache {
   // The thumbnail of the file, a null image when it cannot be decoded.
   QImage thumbnail(const QString& path, const FileStamp& stamp, MediaKind kind);
   int decodeCount() const { return decodes_; }
+  // What the kept thumbnails take, at most kBudgetBytes.
+  qsizetype keptBytes() const { return cache_.totalCost(); }
 
  private:
   struct Entry {

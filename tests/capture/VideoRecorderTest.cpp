@@ -1,3 +1,4 @@
+#include "AviFile.h"
 #include "CVideoRecorder.h"
 #include "LittleEndian.h"
 #include "TestEnvironment.h"
@@ -7,7 +8,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -97,6 +100,40 @@ TEST_P(EveryCompressor, WritesEveryFrameAtTheChosenRateAndSizeRightWayUp) {
   EXPECT_LE(pixel(160, 60)[2], tolerance);
   EXPECT_LE(pixel(160, 180)[0], tolerance) << "the lower half is blue";
   EXPECT_GE(pixel(160, 180)[2], 255 - tolerance);
+}
+
+// A copy of a frame that ends where an unreadable page begins, as an allocator may place a large frame.
+class FrameBeforeAGuardPage {
+ public:
+  explicit FrameBeforeAGuardPage(const std::vector<uint8_t>& frame) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    readable_ = (frame.size() + page - 1) / page * page;
+    mapping_ = static_cast<uint8_t*>(
+        mmap(nullptr, readable_ + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    mprotect(mapping_ + readable_, page, PROT_NONE);
+    pixels_ = mapping_ + readable_ - frame.size();
+    std::copy(frame.begin(), frame.end(), pixels_);
+  }
+  ~FrameBeforeAGuardPage() { munmap(mapping_, readable_ + size_t(sysconf(_SC_PAGESIZE))); }
+  const uint8_t* pixels() const { return pixels_; }
+
+ private:
+  uint8_t* mapping_ = nullptr;
+  uint8_t* pixels_ = nullptr;
+  size_t readable_ = 0;
+};
+
+TEST_P(EveryCompressor, ReadsNothingPastTheFrame) {
+  const Compressor* compressor = findCompressor(GetParam().handler);
+  if (!compressor) GTEST_SKIP() << GetParam().codecName << " has no encoder on this machine";
+  const QSize size(640, 480);
+  const FrameBeforeAGuardPage frame(redOverBlue(size.width(), size.height()));
+  AviFile file;
+  const QString path = test::freshFolder("guarded") + "/frame.avi";
+  ASSERT_FALSE(file.open(path, size.width(), size.height(), 15,
+                         compressOptionsFor(*compressor, compressor->defaultQuality)));
+  EXPECT_FALSE(file.write({frame.pixels(), size.width(), size.height()}));
+  EXPECT_FALSE(file.close());
 }
 
 INSTANTIATE_TEST_SUITE_P(
