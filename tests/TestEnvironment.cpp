@@ -14,7 +14,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <random>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace lumo::test {
@@ -97,6 +104,40 @@ bool fitsLineEdit(const QLineEdit* edit, const QString& text) {
   const QMargins margins = edit->textMargins();
   return edit->fontMetrics().horizontalAdvance(text) + 1 <=
          contents.width() - 2 * kInnerMargin - margins.left() - margins.right();
+}
+
+ToolRun runTool(const QString& program, const QStringList& arguments) {
+  std::vector<QByteArray> words{QFile::encodeName(program)};
+  for (const QString& argument : arguments) words.push_back(argument.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  ToolRun run;
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(output[1]);
+  if (spawned == 0) {
+    char buffer[65536];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) != 0;) {
+      if (got > 0)
+        run.output.append(buffer, got);
+      else if (errno != EINTR)
+        break;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  }
+  close(output[0]);
+  return run;
 }
 
 QByteArray randomBytes(unsigned seed, int size) {

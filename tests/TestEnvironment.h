@@ -43,6 +43,18 @@ QStringList clippedTexts(const QWidget* root);
 // True when `text` fits a line edit's text area without scrolling.
 bool fitsLineEdit(const QLineEdit* edit, const QString& text);
 
+// What an outside tool wrote to its standard output, and its exit code (-1 when it could not run or was
+// ended by a signal).
+struct ToolRun {
+  int exitCode = -1;
+  QByteArray output;
+};
+// Runs a tool (found on PATH) to its end. Not through QProcess: QProcess starts its child with
+// clone(CLONE_VM | CLONE_VFORK), and the thread sanitizer's wrapper of clone then does its after-fork
+// bookkeeping twice on the one thread state the two processes share, so that the test's thread saw no
+// lock of its own afterwards. posix_spawn's clone, inside the C library, is not wrapped.
+ToolRun runTool(const QString& program, const QStringList& arguments);
+
 // Deterministic pseudo-random bytes for garbage-input tests.
 QByteArray randomBytes(unsigned seed, int size);
 
@@ -54,8 +66,8 @@ QByteArray randomBytes(unsigned seed, int size);
   ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); } __VA_OPT__(, ) __VA_ARGS__)) \
       << "timed out waiting for " #condition
 // The same for two values that must become equal; a time-out prints both.
-#define LUMO_WAIT_EQ(actual, expected)                       \
-  do {                                                       \
+#define LUMO_WAIT_EQ(actual, expected)                             \
+  do {                                                             \
     (void)QTest::qWaitFor([&] { return (actual) == (expected); }); \
-    ASSERT_EQ(actual, expected);                             \
+    ASSERT_EQ(actual, expected);                                   \
   } while (false)

@@ -3,7 +3,6 @@
 #include "EffectState.h"
 #include "MainCommands.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,10 +78,7 @@ TEST_F(LiveEffectsTest, AStillInBinaryModeIsBlackAndWhite) {
   const QString folder = program.paths.pictureFolder();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !QDir(folder).entryList({"Still_*.bmp"}).isEmpty(); }, 5000));
   const QString still = folder + "/" + QDir(folder).entryList({"Still_*.bmp"}).front();
-  QProcess identify;
-  identify.start("identify", {"-format", "%[type] %k", still});
-  ASSERT_TRUE(identify.waitForFinished(20000));
-  EXPECT_EQ(QString::fromUtf8(identify.readAllStandardOutput()), "Bilevel 2");
+  EXPECT_EQ(test::runTool("identify", {"-format", "%[type] %k", still}).output, "Bilevel 2");
 }
 
 }  // namespace

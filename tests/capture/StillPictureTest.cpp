@@ -8,7 +8,6 @@
 #include "StillPicture.h"
 
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -68,10 +67,9 @@ TEST_F(StillPictureTest, F2SavesANumberedStillReadableByOtherTools) {
   EXPECT_EQ(dialog->lastStillPath(), folder() + "/" + name);
   EXPECT_TRUE(messages.isEmpty());
 
-  QProcess identify;
-  identify.start("identify", {"-format", "%w %h %[bit-depth] %[channels] %m", folder() + "/" + name});
-  ASSERT_TRUE(identify.waitForFinished(20000));
-  const QString described = QString::fromUtf8(identify.readAllStandardOutput());
+  const QString described = QString::fromUtf8(
+      test::runTool("identify", {"-format", "%w %h %[bit-depth] %[channels] %m", folder() + "/" + name})
+          .output);
   EXPECT_TRUE(described.startsWith("640 480 8 ")) << described.toStdString();
   EXPECT_TRUE(described.endsWith("BMP") || described.endsWith("BMP3")) << described.toStdString();
   const QByteArray file = test::readFile(folder() + "/" + name);

@@ -2,22 +2,23 @@
 
 #include <QByteArray>
 #include <QMap>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "TestEnvironment.h"
 
 namespace lumo::test {
 
 // What ffprobe reads from a file's video stream, by its own field names (codec_name, width, height,
 // r_frame_rate, nb_read_frames after decoding every frame); empty when it cannot read the file.
 inline QMap<QString, QString> probeVideo(const QString& path) {
-  QProcess ffprobe;
-  ffprobe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                            "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
-                            "-of", "default=noprint_wrappers=1", path});
+  const ToolRun ffprobe =
+      runTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
+                          "-of", "default=noprint_wrappers=1", path});
   QMap<QString, QString> fields;
-  if (!ffprobe.waitForFinished(300000) || ffprobe.exitCode() != 0) return fields;
-  for (const QString& line : QString::fromUtf8(ffprobe.readAllStandardOutput()).split('\n')) {
+  if (ffprobe.exitCode != 0) return fields;
+  for (const QString& line : QString::fromUtf8(ffprobe.output).split('\n')) {
     const qsizetype equals = line.indexOf('=');
     if (equals > 0) fields[line.left(equals)] = line.mid(equals + 1).trimmed();
   }
@@ -26,11 +27,10 @@ inline QMap<QString, QString> probeVideo(const QString& path) {
 
 // Frame `index` of a file decoded by ffmpeg as top-down RGB rows; empty when it cannot be decoded.
 inline QByteArray decodedFrame(const QString& path, int index) {
-  QProcess ffmpeg;
-  ffmpeg.start("ffmpeg", {"-v", "error", "-i", path, "-vf", QString("select=eq(n\\,%1)").arg(index),
-                          "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
-  if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitCode() != 0) return {};
-  return ffmpeg.readAllStandardOutput();
+  const ToolRun ffmpeg =
+      runTool("ffmpeg", {"-v", "error", "-i", path, "-vf", QString("select=eq(n\\,%1)").arg(index),
+                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  return ffmpeg.exitCode == 0 ? ffmpeg.output : QByteArray();
 }
 
 }  // namespace lumo::test

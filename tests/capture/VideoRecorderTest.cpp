@@ -5,7 +5,6 @@
 #include "VideoProbe.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 #include <sys/mman.h>
@@ -283,10 +282,9 @@ TEST(VideoRecorder, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
 TEST(VideoRecorder, AWriterKilledMidRecordingLeavesAReadableFile) {
   const QString path = test::freshFolder("killed") + "/killed.avi";
   for (const char* handler : {"MSVC", "MJPG"}) {
-    QProcess writer;
-    writer.start(LUMOSCOPE_RUNTIME_DIR "/lumo_record_frames", {path, handler, "320", "240", "25", "--kill"});
-    ASSERT_TRUE(writer.waitForFinished(120000));
-    EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << handler;
+    const test::ToolRun writer = test::runTool(LUMOSCOPE_RUNTIME_DIR "/lumo_record_frames",
+                                               {path, handler, "320", "240", "25", "--kill"});
+    EXPECT_EQ(writer.exitCode, -1) << handler << ": killed";
     const auto probe = test::probeVideo(path);
     EXPECT_EQ(probe["nb_read_frames"], "25") << handler;
     EXPECT_EQ(test::decodedFrame(path, 24).size(), 320 * 240 * 3) << handler << ": the last frame decodes";

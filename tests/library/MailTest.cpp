@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -33,10 +32,8 @@ void writePicture(const QString& path) {
 
 // What ImageMagick's identify says of a file ("JPEG 64x48"), or nothing when it cannot read it.
 QString identify(const QString& path) {
-  QProcess process;
-  process.start("identify", {"-format", "%m %wx%h", path});
-  process.waitForFinished(60000);
-  return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+  const test::ToolRun run = test::runTool("identify", {"-format", "%m %wx%h", path});
+  return run.exitCode == 0 ? QString::fromUtf8(run.output) : QString();
 }
 
 class MailTest : public ::testing::Test {

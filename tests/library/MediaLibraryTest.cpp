@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QMenu>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 
@@ -288,10 +287,7 @@ TEST_F(MediaLibraryTest, SaveAsConvertsToJpegCopiesBmpAndClearsTheMarker) {
   EXPECT_EQ(saveRequests[0].proposedName, "Still_0000");
   EXPECT_EQ(saveRequests[0].defaultSuffix, "bmp");
   EXPECT_EQ(saveRequests[0].filters, QStringList({"Bitmap Files(*.bmp)", "JPEG Files(*.jpg)"}));
-  QProcess identify;
-  identify.start("identify", {"-format", "%m %wx%h", chosenPath});
-  ASSERT_TRUE(identify.waitForFinished(30000));
-  EXPECT_EQ(identify.readAllStandardOutput().trimmed(), "JPEG 64x48");
+  EXPECT_EQ(test::runTool("identify", {"-format", "%m %wx%h", chosenPath}).output, "JPEG 64x48");
   EXPECT_FALSE(list().GetSelectedEntry()->flags & EntryUnsaved);
 
   chosenPath = out + "/copy.bmp";

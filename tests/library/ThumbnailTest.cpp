@@ -8,7 +8,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -275,9 +274,10 @@ TEST(ThumbnailTest, AviThumbnailIsTheFirstFrame) {
   const QString avi = folder + "/-leading dash é.avi";
   // Red first frame, then blue ones.
   const int made =
-      QProcess::execute("ffmpeg", {"-v", "quiet", "-f", "lavfi", "-i", "color=red:s=96x64:r=5:d=0.2", "-f",
-                                   "lavfi", "-i", "color=blue:s=96x64:r=5:d=0.6", "-filter_complex",
-                                   "[0][1]concat", "-c:v", "mjpeg", "-y", "file:" + avi});
+      test::runTool("ffmpeg", {"-v", "quiet", "-f", "lavfi", "-i", "color=red:s=96x64:r=5:d=0.2", "-f",
+                               "lavfi", "-i", "color=blue:s=96x64:r=5:d=0.6", "-filter_complex",
+                               "[0][1]concat", "-c:v", "mjpeg", "-y", "file:" + avi})
+          .exitCode;
   ASSERT_EQ(made, 0);
   const QImage first = readAviThumbnail(avi);
   ASSERT_EQ(first.size(), QSize(96, 64));

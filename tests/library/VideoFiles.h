@@ -3,7 +3,6 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QString>
 
 #include <map>
@@ -31,7 +30,7 @@ inline QString testVideo(double seconds, const QString& codec = "mjpeg") {
     arguments << "-g"
               << "25";  // pictures between key pictures have to be decoded on
   arguments << path;
-  if (QProcess::execute("ffmpeg", arguments) != 0 || !QFile::exists(path)) return {};
+  if (runTool("ffmpeg", arguments).exitCode != 0 || !QFile::exists(path)) return {};
   return made[name] = path;
 }
 

@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -30,10 +29,7 @@ QString writePicture(const QString& name, QSize size, const char* format = "BMP"
 
 // "<format> <width> <height>" as ImageMagick reads the file (BMP3: the 40-byte header).
 QString identify(const QString& path) {
-  QProcess process;
-  process.start("identify", {"-format", "%m %w %h", path});
-  process.waitForFinished(20000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return QString::fromUtf8(test::runTool("identify", {"-format", "%m %w %h", path}).output).trimmed();
 }
 
 // Stands in for the photo measure dialog: counts the calibration messages of its canvas.
