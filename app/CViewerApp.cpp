@@ -34,9 +34,8 @@ int CViewerApp::run() {
   const QStringList args = arguments();
   const qsizetype shot = args.indexOf("--screenshot");
   if (shot > 0 && shot + 1 < args.size()) {
-    QTimer::singleShot(800, this, [&dialog, folder = args[shot + 1]] {
-      exit(saveWindowShots(dialog, folder) ? 0 : 1);
-    });
+    QTimer::singleShot(800, this,
+                       [&dialog, folder = args[shot + 1]] { exit(saveWindowShots(dialog, folder) ? 0 : 1); });
   }
   return exec();
 }
