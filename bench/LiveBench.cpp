@@ -1,15 +1,19 @@
 // The live picture as the user feels it, measured on the whole program running offscreen on the emulated
 // microscope:
-//   lumo_live latency [frames]           age of the painted picture (driver fill to paint), median and 99th
-//                                        percentile, 640 x 480 YUYV and MJPEG, with 0 and 100 shapes
+//   lumo_live latency [frames] [kernel]  age of the painted picture (driver fill to paint), median and 99th
+//                                        percentile, 640 x 480 YUYV and MJPEG, with 0 and 100 shapes; with
+//                                        "kernel", YUYV on the first video capture node the system lists (the
+//                                        vivid driver in its virtual machine) instead of the emulator
 //   lumo_live cpu [seconds]              processor time per frame of the program's own threads (the
-//   emulator's
-//                                        drawing of its picture taken out), as a share of one core at 30 fps
+//                                        emulator's drawing of its picture taken out), as a share of one
+//                                        core at 30 fps
 //   lumo_live memory [seconds] [stills]  resident memory after start, after the preview ran, after the stills
 #include "CCaptureGraph.h"
 #include "CMediaListView.h"
 #include "CViewerDlg.h"
 #include "CapConfigFile.h"
+#include "DeviceAccess.h"
+#include "DeviceDirectory.h"
 #include "EmulatedMicroscope.h"
 #include "Folders.h"
 #include "Frame.h"
@@ -28,6 +32,7 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -70,24 +75,47 @@ void waitForEvents() {
   QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The program on a scratch folder with the emulated microscope at 640 x 480 in the given format.
+enum class Camera { Emulated, Kernel };
+
+// The program on a scratch folder at 640 x 480 in the given format, on the emulated microscope or on the
+// system's first video capture node (chosen as a user would in the video settings: it is no microscope).
 struct LiveProgram {
   QTemporaryDir scratch;
   EmulatedMicroscope microscope;
+  std::unique_ptr<DeviceDirectory> systemDevices;
   std::unique_ptr<CViewerDlg> dialog;
 
-  LiveProgram(uint32_t pixelFormat, int shapes) {
+  LiveProgram(uint32_t pixelFormat, int shapes, Camera camera = Camera::Emulated) {
     AppPaths paths{QString(), scratch.path() + "/documents", scratch.path() + "/user"};
     paths.programFolder = programDataFolder();
     QDir().mkpath(paths.userFolder);
     writeCapConfig(paths.capConfigFile(), headerFor(pixelFormat, 640, 480));
     liveShapes().deleteAll();
     for (int i = 0; i < shapes; ++i) liveShapes().append(sampleShape(i));
-    dialog = std::make_unique<CViewerDlg>(paths, CameraDevices{&microscope, &microscope});
+    CameraDevices devices{&microscope, &microscope};
+    if (camera == Camera::Kernel) {
+      systemDevices = DeviceDirectory::createUdev();
+      devices = {systemDevices.get(), &DeviceAccess::kernel()};
+    }
+    dialog = std::make_unique<CViewerDlg>(paths, devices);
     dialog->settings().registry().setDword("SOFTWARE\\zivozerodoDo\\LanguageID", "sys_date", 0);  // no prompt
     dialog->initDialog();
     dialog->show();
-    runEventsFor(1.0);  // start-up, first frames
+    runEventsFor(1.0);  // start-up (the device list), first frames
+    if (camera == Camera::Kernel) {
+      // The first video node: vivid also lists a touch sensor's node.
+      const auto& deviceSlots = graph().devices().allSlots();
+      for (int i = 0; i < int(deviceSlots.size()); ++i) {
+        if (deviceSlots[i].node && deviceSlots[i].node->devNode.startsWith("/dev/video")) {
+          graph().select(i);
+          break;
+        }
+      }
+      runEventsFor(1.0);
+      const DeviceSlot* device = graph().devices().current();
+      std::printf("camera: %s, %s\n", device ? qPrintable(device->node->devNode) : "none",
+                  graph().isRunning() ? "running" : "not running");
+    }
   }
   ~LiveProgram() {
     dialog.reset();
@@ -114,12 +142,13 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
 }
 
-void latency(int frames) {
+void latency(int frames, Camera camera) {
   std::printf("%-6s %-7s %8s %12s %12s\n", "format", "shapes", "frames", "median ms", "p99 ms");
-  for (const auto& [name, format] :
-       {std::pair{"YUYV", V4L2_PIX_FMT_YUYV}, std::pair{"MJPEG", V4L2_PIX_FMT_MJPEG}}) {
+  std::vector<std::pair<const char*, uint32_t>> formats{{"YUYV", V4L2_PIX_FMT_YUYV}};
+  if (camera == Camera::Emulated) formats.emplace_back("MJPEG", V4L2_PIX_FMT_MJPEG);  // vivid has none
+  for (const auto& [name, format] : formats) {
     for (int shapes : {0, 100}) {
-      LiveProgram program(format, shapes);
+      LiveProgram program(format, shapes, camera);
       std::vector<double> ages;
       double lastSample = 0;
       program.graph().setPaintObserver([&](double sampleTime) {
@@ -127,9 +156,14 @@ void latency(int frames) {
         lastSample = sampleTime;
         ages.push_back((monotonicSeconds() - sampleTime) * 1000);
       });
-      while (int(ages.size()) < frames) waitForEvents();
+      const double giveUp = monotonicSeconds() + 60;
+      while (int(ages.size()) < frames && monotonicSeconds() < giveUp) runEventsFor(0.05);
       program.graph().setPaintObserver({});
-      std::printf("%-6s %-7d %8d %12.2f %12.2f\n", name, shapes, frames, percentile(ages, 0.5),
+      if (ages.empty()) {
+        std::printf("%-6s %-7d no picture painted in 60 s\n", name, shapes);
+        continue;
+      }
+      std::printf("%-6s %-7d %8d %12.2f %12.2f\n", name, shapes, int(ages.size()), percentile(ages, 0.5),
                   percentile(ages, 0.99));
     }
   }
@@ -184,13 +218,15 @@ int main(int argc, char** argv) {
   const QString mode = argc > 1 ? argv[1] : "latency";
   const auto number = [&](int at, double fallback) { return argc > at ? std::atof(argv[at]) : fallback; };
   if (mode == "latency") {
-    latency(int(number(2, 300)));
+    latency(int(number(2, 300)),
+            argc > 3 && std::string_view(argv[3]) == "kernel" ? Camera::Kernel : Camera::Emulated);
   } else if (mode == "cpu") {
     cpu(number(2, 10));
   } else if (mode == "memory") {
     memory(number(2, 600), int(number(3, 1000)));
   } else {
-    std::fprintf(stderr, "usage: lumo_live latency [frames] | cpu [seconds] | memory [seconds] [stills]\n");
+    std::fprintf(stderr,
+                 "usage: lumo_live latency [frames] [kernel] | cpu [seconds] | memory [seconds] [stills]\n");
     return 2;
   }
   return 0;
