@@ -16,13 +16,13 @@
 
 #include <cerrno>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <stdexcept>
 
 namespace lumo::test {
 
