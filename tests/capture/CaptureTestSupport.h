@@ -24,7 +24,8 @@ struct EmulatedProgram {
   DeviceAccess* access = nullptr;  // another way to the microscope, when set
   std::unique_ptr<CViewerDlg> dialog;
 
-  EmulatedProgram() {
+  explicit EmulatedProgram(EmulatedMicroscope::Model model = EmulatedMicroscope::Model::Microscope)
+      : microscope(model) {
     paths.programFolder = freshFolder("program");
     paths.userFolder = freshFolder("user");
     paths.documentsFolder = freshFolder("documents");
