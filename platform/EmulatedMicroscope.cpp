@@ -347,8 +347,13 @@ std::vector<VideoDeviceNode> EmulatedMicroscope::list() {
   std::vector<VideoDeviceNode> nodes;
   for (const auto& device : devices_) {
     if (device->plugged) {
-      nodes.push_back({device->devNode(), device->sysPath(), device->vendorId, device->productId,
-                       device->buttonNode(), device->metadata ? ":" : ":capture:"});
+      nodes.push_back({device->devNode(),
+                       device->sysPath(),
+                       device->vendorId,
+                       device->productId,
+                       device->buttonNode(),
+                       device->metadata ? ":" : ":capture:",
+                       {}});
     }
   }
   return nodes;
