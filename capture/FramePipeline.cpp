@@ -8,6 +8,8 @@
 #include <libyuv/convert_argb.h>
 #include <libyuv/scale_argb.h>
 
+#include <algorithm>
+
 namespace lumo {
 
 FrameReadyEvent::FrameReadyEvent(int copy, const FrameView& frame)
@@ -43,14 +45,22 @@ void FramePipeline::setView(QSize clientSize, bool windowed, double scaleX, doub
   view_ = {clientSize, windowed, scaleX, scaleY};
 }
 
-QSize FramePipeline::destinationSize(QSize frame, QSize client, bool windowed) {
-  if (windowed && frame == QSize(720, 480)) return {client.width() + 80, client.height()};
-  return client;
+bool FramePipeline::isStretchedSize(QSize frame) {
+  static constexpr QSize kStretched[] = {{320, 240}, {640, 480}, {720, 480}, {720, 576}};
+  return std::find(std::begin(kStretched), std::end(kStretched), frame) != std::end(kStretched);
 }
 
-void FramePipeline::render(const FrameView& frame, QSize destination, QImage& target) {
+QRect FramePipeline::destinationRect(QSize frame, QSize client, bool windowed) {
+  if (windowed && frame == QSize(720, 480)) return {0, 0, client.width() + 80, client.height()};
+  if (frame.isEmpty() || isStretchedSize(frame)) return {QPoint(0, 0), client};
+  const QSize kept = frame.scaled(client, Qt::KeepAspectRatio);
+  return {QPoint((client.width() - kept.width()) / 2, (client.height() - kept.height()) / 2), kept};
+}
+
+void FramePipeline::render(const FrameView& frame, QRect destination, QImage& target) {
   const int rowBytes = frame.width * 3;
-  if (frame.height == destination.height() && frame.width == destination.width()) {
+  if (destination.topLeft() == QPoint(0, 0) && frame.height == destination.height() &&
+      frame.width == destination.width()) {
     // Same scale: bottom-up blue-green-red rows to top-down RGB32 (a negative height flips), cut to the
     // target's width.
     const int columns = std::min(frame.width, target.width());
@@ -63,13 +73,16 @@ void FramePipeline::render(const FrameView& frame, QSize destination, QImage& ta
   thread_local std::vector<uint8_t> upright;
   upright.resize(size_t(frame.width) * frame.height * 4);
   libyuv::RGB24ToARGB(frame.pixels, rowBytes, upright.data(), frame.width * 4, frame.width, -frame.height);
-  const QSize size = destination.boundedTo(target.size());
-  libyuv::ARGBScale(upright.data(), frame.width * 4, frame.width, frame.height, target.bits(),
+  const QSize size = destination.size().boundedTo(target.size() - QSize(destination.x(), destination.y()));
+  if (size.isEmpty()) return;
+  uint8_t* corner = target.bits() + size_t(destination.y()) * target.bytesPerLine() + destination.x() * 4;
+  libyuv::ARGBScale(upright.data(), frame.width * 4, frame.width, frame.height, corner,
                     int(target.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBilinear);
 }
 
 bool FramePipeline::atOwnSize(QSize frame, const View& view) {
-  return view.client == frame && destinationSize(frame, view.client, view.windowed) == frame;
+  return view.client == frame &&
+         destinationRect(frame, view.client, view.windowed) == QRect(QPoint(0, 0), frame);
 }
 
 QImage& FramePipeline::backPicture(QSize size) {
@@ -119,9 +132,8 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
   const bool filled = previewFilled && !effects.changePixels() && atOwnSize({width, height}, preview);
   QImage& picture = backPicture(preview.client);
   if (!filled) {
-    const QSize destination = destinationSize({width, height}, preview.client, preview.windowed);
-    if (destination.width() < picture.width() || destination.height() < picture.height())
-      picture.fill(Qt::black);
+    const QRect destination = destinationRect({width, height}, preview.client, preview.windowed);
+    if (!destination.contains(picture.rect())) picture.fill(Qt::black);
     render(view, destination, picture);
   }
   if (overlay) {

@@ -27,6 +27,9 @@ class FrameReadyEvent : public QEvent {
   const BitmapInfoHeader header;
 };
 
+// The preview's size in the main window: measurement shapes are kept in its coordinates.
+inline constexpr QSize kPreviewSize(640, 480);
+
 // What happens to every frame on the capture thread: the live effects in place, the still request, the frame
 // buffer, the recorder, and the preview picture with the measurement overlay, published for the
 // user-interface thread to show. The capture thread never waits for the user-interface thread.
@@ -68,11 +71,15 @@ class FramePipeline {
   Presented latestPresented() const;
   void clearPicture();
 
-  // The stretch destination of a frame: the client size, except a 720 x 480 frame in windowed mode that
-  // keeps its own scale (its right 80 columns fall outside a 640-pixel preview).
-  static QSize destinationSize(QSize frame, QSize client, bool windowed);
-  // Draws a frame-format frame into a top-down RGB32 picture of the destination's size.
-  static void render(const FrameView& frame, QSize destination, QImage& target);
+  // Where a frame is drawn in the preview. The microscope's sizes (320 x 240, 640 x 480, 720 x 480,
+  // 720 x 576) are stretched over the client area, except a 720 x 480 frame in windowed mode that keeps its
+  // own scale (its right 80 columns fall outside a 640-pixel preview). Any other size is shown whole with
+  // its aspect kept, centred, its width filling the client's where the heights allow.
+  static QRect destinationRect(QSize frame, QSize client, bool windowed);
+  // True for the microscope's sizes, which the preview stretches over its client area.
+  static bool isStretchedSize(QSize frame);
+  // Draws a frame-format frame into a top-down RGB32 picture at the destination.
+  static void render(const FrameView& frame, QRect destination, QImage& target);
 
  private:
   struct View {

@@ -347,6 +347,28 @@ TEST(FramePipeline, PreviewFilledWhileConvertingEqualsThePreviewOfTheFrame) {
   EXPECT_NE(onePass.previewTarget(640, 480), nullptr);
 }
 
+TEST(FramePipeline, TheMicroscopesSizesAreStretchedAndOthersShownWholeWithTheirAspect) {
+  struct Case {
+    QSize frame, client;
+    bool windowed;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {{640, 480}, {640, 480}, true, {0, 0, 640, 480}},
+      {{720, 480}, {640, 480}, true, {0, 0, 720, 480}},
+      {{720, 576}, {640, 480}, true, {0, 0, 640, 480}},
+      {{640, 480}, {1920, 1080}, false, {0, 0, 1920, 1080}},
+      {{1920, 1080}, {640, 480}, true, {0, 60, 640, 360}},
+      {{2592, 1944}, {640, 480}, true, {0, 0, 640, 480}},
+      {{1280, 720}, {1920, 1080}, false, {0, 0, 1920, 1080}},
+      {{2592, 1944}, {1920, 1080}, false, {240, 0, 1440, 1080}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FramePipeline::destinationRect(c.frame, c.client, c.windowed), c.expected)
+        << c.frame.width() << "x" << c.frame.height() << " in " << c.client.width();
+  }
+}
+
 // Formats whose frames the converters cannot fill safely are refused before the stream starts; the
 // converter itself never reads past a row.
 TEST(FrameConverter, OnlyWholePixelPairsAndAlignedRowsAreCaptured) {
