@@ -147,6 +147,7 @@ void CViewerDlg::initDialog() {
   preview_->pipeline().setStillTarget(this);
   // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
   preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  preview_->pipeline().setFullFramesWanted([] { return videoRecorder().isOpen(); });
   videoRecorder().setFailureHandler([this] {
     QMetaObject::invokeMethod(
         this,

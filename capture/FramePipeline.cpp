@@ -100,8 +100,27 @@ QImage* FramePipeline::previewTarget(int width, int height) {
   return &backPicture({width, height});
 }
 
+void FramePipeline::setFullFramesWanted(std::function<bool()> wanted) {
+  std::lock_guard lock(hooksMutex_);
+  fullFramesWanted_ = std::move(wanted);
+}
+
+bool FramePipeline::wantsFullFrame() const {
+  std::function<bool()> wanted;
+  {
+    std::lock_guard lock(hooksMutex_);
+    wanted = fullFramesWanted_;
+  }
+  return stillRequest().pending > 0 || (wanted && wanted());
+}
+
+QSize FramePipeline::shownSize(QSize frame) const {
+  std::lock_guard lock(hooksMutex_);
+  return destinationRect(frame, view_.client, view_.windowed).size();
+}
+
 void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, double sampleTime,
-                            bool previewFilled) {
+                            bool previewFilled, QSize fullSize) {
   // The hooks are copied so that no lock is held while they run.
   Recorder recorder;
   Overlay overlay;
@@ -119,20 +138,22 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
   const EffectSettings effects = effectState().settings();
   effects_.applyEffects(frame.data(), width, height, effects);
   const FrameView view{frame.data(), width, height};
+  const bool reduced = fullSize.isValid() && fullSize != QSize(width, height);
+  if (!reduced) fullSize = {width, height};
 
   // Each request is served by one frame, and each frame serves at most one request: ten quick requests
-  // give ten pictures, never more.
-  if (stillRequest().take()) {
+  // give ten pictures, never more. A frame made smaller for the preview serves none.
+  if (!reduced && stillRequest().take()) {
     const int copy = stillRequest().copyThisFrame.exchange(0);
     if (stillTarget) QCoreApplication::postEvent(stillTarget, new FrameReadyEvent(copy, view));
   }
-  if (recorder) recorder(view);
+  if (recorder && !reduced) recorder(view);
 
   // The picture filled by the converter keeps its size while the view shows the frame at its own size.
   const bool filled = previewFilled && !effects.changePixels() && atOwnSize({width, height}, preview);
   QImage& picture = backPicture(preview.client);
   if (!filled) {
-    const QRect destination = destinationRect({width, height}, preview.client, preview.windowed);
+    const QRect destination = destinationRect(fullSize, preview.client, preview.windowed);
     if (!destination.contains(picture.rect())) picture.fill(Qt::black);
     render(view, destination, picture);
   }
@@ -141,11 +162,12 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
     overlay(painter, preview.scaleX, preview.scaleY);
   }
   // Last, as no one on this thread reads the frame after: the frame buffer takes its storage, no copy.
-  frameBuffer().exchange(frame, width, height, sampleTime);
+  if (!reduced) frameBuffer().exchange(frame, width, height, sampleTime);
   {
     std::lock_guard lock(pictureMutex_);
     std::swap(latest_, back_);
     latestSampleTime_ = sampleTime;
+    latestFrameSize_ = fullSize;
   }
   if (presented) presented();
 }
@@ -153,6 +175,11 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
 std::shared_ptr<const QImage> FramePipeline::latest() const {
   std::lock_guard lock(pictureMutex_);
   return latest_;
+}
+
+QSize FramePipeline::latestFrameSize() const {
+  std::lock_guard lock(pictureMutex_);
+  return latest_ ? latestFrameSize_ : QSize();
 }
 
 FramePipeline::Presented FramePipeline::latestPresented() const {

@@ -6,6 +6,7 @@
 #include "FramePipeline.h"
 #include "MainCommands.h"
 
+#include <QBuffer>
 #include <QTest>
 
 #include <linux/videodev2.h>
@@ -390,6 +391,37 @@ TEST(FrameConverter, OnlyWholePixelPairsAndAlignedRowsAreCaptured) {
   }
   std::vector<uint8_t> yuyv(3 * 2 * 2, 128), frame(3 * 2 * 3);
   EXPECT_FALSE(convertYuyvToFrame(yuyv.data(), 3, 2, 6, frame.data()));
+}
+
+// The preview of an MJPEG frame is decoded at the reduction that just covers it, and matches the whole
+// frame's decode made smaller.
+TEST(FrameConverter, MotionJpegIsDecodedOnlyAsLargeAsThePreviewShowsIt) {
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({1920, 1080}, {640, 360}), 2);
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({2592, 1944}, {640, 480}), 4);
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({1280, 720}, {1920, 1080}), 1);
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({640, 480}, {640, 480}), 1);
+  EXPECT_EQ(MjpegDecoder::scaledSize({2592, 1944}, 4), QSize(648, 486));
+
+  const QImage specimen = EmulatedMicroscope::specimen(1280, 720, 1);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && specimen.save(&buffer, "JPG", 90));
+  const auto* data = reinterpret_cast<const uint8_t*>(jpeg.constData());
+  std::vector<uint8_t> whole(1280 * 720 * 3), half(640 * 360 * 3);
+  MjpegDecoder decoder;
+  ASSERT_TRUE(decoder.decode(data, size_t(jpeg.size()), 1280, 720, whole.data()));
+  ASSERT_TRUE(decoder.decodeScaled(data, size_t(jpeg.size()), 1280, 720, 2, half.data()));
+  EXPECT_FALSE(decoder.decodeScaled(data, size_t(jpeg.size()), 1920, 1080, 2, half.data())) << "another size";
+  // Each reduced pixel against the mean of its 2 x 2 block of the whole decode.
+  double sum = 0;
+  for (int y = 0; y < 360; ++y) {
+    for (int x = 0; x < 640 * 3; ++x) {
+      const size_t top = size_t(2 * y) * 1280 * 3 + (x / 3) * 6 + x % 3;
+      const int mean = (whole[top] + whole[top + 3] + whole[top + 1280 * 3] + whole[top + 1280 * 3 + 3]) / 4;
+      sum += std::abs(int(half[size_t(y) * 640 * 3 + x]) - mean);
+    }
+  }
+  EXPECT_LT(sum / (640.0 * 360 * 3), 4.0);
 }
 
 TEST(FrameConverter, DamagedJpegIsRefused) {

@@ -35,8 +35,8 @@ class StillPictureTest : public ::testing::Test {
   }
   void start() {
     dialog = &program.start();
-    ASSERT_TRUE(
-        test::waitForFrame(program.graph().captureFormat().width, program.graph().captureFormat().height));
+    const CaptureFormat& format = program.graph().captureFormat();
+    ASSERT_TRUE(test::waitForPicture(program.graph().pipeline(), {format.width, format.height}));
   }
   void TearDown() override {
     setMessageHandler({});
@@ -166,6 +166,7 @@ TEST_F(StillPictureTest, AnHdStillIsFullSizeWithTheShapesWhereTheyWereDrawn) {
   const QImage shown = *program.graph().pipeline().latest();
   for (int y : {0, 59, 420, 479}) EXPECT_EQ(shown.pixelColor(320, y), QColor(Qt::black)) << y;
   for (int y : {61, 200, 418}) EXPECT_GT(qGray(shown.pixel(320, y)), 100) << y;
+  EXPECT_EQ(frameBuffer().header().width, 0) << "while previewing, no frame is decoded whole";
 
   // The micrometer's 0 and 0.8 mm divisions are 64 and 576 pixels across the preview, as at 640 x 480.
   dialog->findChild<QLineEdit*>("1112")->setText("60.0");
@@ -178,6 +179,7 @@ TEST_F(StillPictureTest, AnHdStillIsFullSizeWithTheShapesWhereTheyWereDrawn) {
   const CxImage still(folder() + "/" + stills(folder()).front(), CXIMAGE_FORMAT_BMP);
   ASSERT_TRUE(still.IsValid());
   EXPECT_EQ(QSize(int(still.GetWidth()), int(still.GetHeight())), QSize(1920, 1080));
+  EXPECT_EQ(frameBuffer().header().width, 1920) << "the frame for the still was";
   const QImage picture = still.image();
   // Preview (x, 250) is frame (3x, 570): the line runs from the 0 to the 0.8 mm division (192 to 1728).
   for (int x : {200, 960, 1720}) EXPECT_EQ(picture.pixelColor(x, 570), QColor(255, 0, 0)) << x;

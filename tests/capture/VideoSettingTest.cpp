@@ -274,14 +274,14 @@ TEST_F(VideoSettingTest, AnotherCameraOffersItsOwnSizesAndRatesAndKeepsTheChoice
     emit sizes->activated(0);
     EXPECT_EQ(items(rates), (QStringList{"15", "10", "5"}));
     EXPECT_EQ(program.graph().captureFormat().pixelFormat, uint32_t(V4L2_PIX_FMT_MJPEG));
-    EXPECT_TRUE(test::waitForFrame(2592, 1944));
+    EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {2592, 1944}));
     sizes->setCurrentIndex(1);
     emit sizes->activated(1);
     rates->setCurrentIndex(3);
     emit rates->activated(3);
     EXPECT_EQ(program.graph().framesPerSecond(), 15);
     EXPECT_EQ(program.dialog->captureSize(), QSize(1920, 1080));
-    EXPECT_TRUE(test::waitForFrame(1920, 1080));
+    EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {1920, 1080}));
     const int starts = program.microscope.streamStarts(hd);
     QTest::mouseClick(control<QPushButton>(&dialog, 1), Qt::LeftButton);
     EXPECT_EQ(program.microscope.streamStarts(hd), starts) << "OK without a change leaves the stream alone";
@@ -294,7 +294,7 @@ TEST_F(VideoSettingTest, AnotherCameraOffersItsOwnSizesAndRatesAndKeepsTheChoice
   EXPECT_EQ(program.dialog->captureSize(), QSize(1920, 1080));
   EXPECT_EQ(program.graph().captureFormat().pixelFormat, uint32_t(V4L2_PIX_FMT_MJPEG));
   EXPECT_EQ(program.graph().framesPerSecond(), 15);
-  EXPECT_TRUE(test::waitForFrame(1920, 1080));
+  EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {1920, 1080}));
 }
 
 }  // namespace
