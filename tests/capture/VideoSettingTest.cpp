@@ -274,7 +274,8 @@ TEST_F(VideoSettingTest, AnotherCameraOffersItsOwnSizesAndRatesAndKeepsTheChoice
     emit sizes->activated(0);
     EXPECT_EQ(items(rates), (QStringList{"15", "10", "5"}));
     EXPECT_EQ(program.graph().captureFormat().pixelFormat, uint32_t(V4L2_PIX_FMT_MJPEG));
-    EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {2592, 1944}));
+    // The emulated camera first draws its 5-megapixel picture: slow in instrumented builds.
+    EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {2592, 1944}, 30000));
     sizes->setCurrentIndex(1);
     emit sizes->activated(1);
     rates->setCurrentIndex(3);
