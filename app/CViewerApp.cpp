@@ -20,8 +20,8 @@ int CViewerApp::run() {
   std::unique_ptr<EmulatedMicroscope> emulated;
   std::unique_ptr<DeviceDirectory> udev;
   CameraDevices devices;
-  if (qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA") == "1") {
-    emulated = std::make_unique<EmulatedMicroscope>();
+  if (const auto model = EmulatedMicroscope::modelNamed(qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA"))) {
+    emulated = std::make_unique<EmulatedMicroscope>(*model);
     devices = {emulated.get(), emulated.get()};
   } else {
     udev = DeviceDirectory::createUdev();

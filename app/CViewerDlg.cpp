@@ -143,9 +143,11 @@ void CViewerDlg::initDialog() {
   savedTitle_ = windowTitle();
   preview_->setDevices(devices_.directory, devices_.access);
   preview_->setCapConfigPath(paths_.capConfigFile());
+  preview_->setCaptureDevicesPath(paths_.captureDevicesFile());
   preview_->pipeline().setStillTarget(this);
   // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
   preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  preview_->pipeline().setFullFramesWanted([] { return videoRecorder().isOpen(); });
   videoRecorder().setFailureHandler([this] {
     QMetaObject::invokeMethod(
         this,

@@ -138,6 +138,8 @@ class CViewerDlg : public QMainWindow {
   void onEffectButton(int id);
   void showVideoSettings();
   void changeResolution(int width, int height);
+  // Redraws the status texts that show the capture size.
+  void showCaptureSize();
   void selectCamera(int slot);
   void setCameraButtonsEnabled(bool enabled);
   void switchLanguage(int primary, int sub);

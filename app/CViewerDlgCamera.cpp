@@ -112,7 +112,11 @@ void CViewerDlg::togglePreview() {
 void CViewerDlg::showVideoSettings() {
   CVideoSettingDlg dialog(
       {preview_, [this] { return snapshotButton_ != nullptr; }, [this](int slot) { selectCamera(slot); },
-       [this](int width, int height) { changeResolution(width, height); }},
+       [this](int width, int height) { changeResolution(width, height); },
+       [this](uint32_t pixelFormat, int width, int height, int framesPerSecond) {
+         preview_->setCaptureMode(pixelFormat, width, height, framesPerSecond);
+         showCaptureSize();
+       }},
       this);
   dialog.exec();
 }
@@ -125,6 +129,10 @@ void CViewerDlg::selectCamera(int slot) {
 
 void CViewerDlg::changeResolution(int width, int height) {
   preview_->setResolution(width, height);
+  showCaptureSize();
+}
+
+void CViewerDlg::showCaptureSize() {
   client_->update(kStatusRect);
   client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
 }

@@ -50,8 +50,8 @@ void CViewerDlg::startQuickRecording() {
   if (recording_ || !cameraConnected_) return;
   playSound(kStartSound);
   recordSeconds_ = 0;
-  if (const AviError error =
-          videoRecorder().tryCompressor(paths_.videoFolder(), captureSize(), defaultCompressOptions())) {
+  if (const AviError error = videoRecorder().tryCompressor(paths_.videoFolder(), captureSize(),
+                                                           quickCompressOptions(captureSize()))) {
     showMessage(this, aviErrorMessage(error), kAviCaption, MessageIcon::Error);
   }
   recordLimit_ = INT_MAX;

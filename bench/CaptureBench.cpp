@@ -1,5 +1,6 @@
 // Per-frame costs of the capture path, reported as ratios to a baseline measured in the same loop:
-// x_memcpy = time / (memcpy of the output frame); x_plain_decode = MJPEG into the frame / plain decode.
+// x_memcpy = time / (memcpy of the output frame); x_plain_decode = MJPEG into the frame / plain decode;
+// x_full_decode = an MJPEG frame's preview / one plain full-size decode of it.
 #include "BenchRatio.h"
 #include "EmulatedMicroscope.h"
 #include "FrameConverter.h"
@@ -127,8 +128,33 @@ void BM_YuyvThroughPipeline(benchmark::State& state) {
   });
 }
 
+// What the capture thread does with an MJPEG frame while previewing in the 640 x 480 window: decoded at the
+// reduction that covers the preview, then through the pipeline to the picture; against one plain full-size
+// decode of the same frame.
+void BM_MjpegPreviewVsFullDecode(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const std::vector<uint8_t> jpeg = jpegPicture(w, h);
+  std::vector<uint8_t> frame(size_t(w) * h * 3), plain(frame.size());
+  lumo::MjpegDecoder decoder;
+  lumo::FramePipeline pipeline;
+  pipeline.setView(QSize(640, 480), true, 1, 1);
+  tjhandle handle = tjInitDecompress();
+  measure(
+      state, "x_full_decode",
+      [&] {
+        const int denominator = lumo::MjpegDecoder::coveringDenominator({w, h}, pipeline.shownSize({w, h}));
+        const QSize size = lumo::MjpegDecoder::scaledSize({w, h}, denominator);
+        frame.resize(size_t(w) * h * 3);
+        decoder.decodeScaled(jpeg.data(), jpeg.size(), w, h, denominator, frame.data());
+        pipeline.process(frame, size.width(), size.height(), 0, false, {w, h});
+      },
+      [&] { tjDecompress2(handle, jpeg.data(), jpeg.size(), plain.data(), w, w * 3, h, TJPF_BGR, 0); });
+  tjDestroy(handle);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MjpegPreviewVsFullDecode)->Args({1920, 1080})->Args({2592, 1944})->UseManualTime();
 BENCHMARK(BM_YuyvThroughPipeline)
     ->ArgNames({"w", "h", "one_pass"})
     ->Args({640, 480, 1})

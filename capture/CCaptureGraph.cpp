@@ -1,6 +1,7 @@
 #include "CCaptureGraph.h"
 
 #include "CapConfigFile.h"
+#include "CaptureDevicesFile.h"
 #include "CaptureThread.h"
 #include "DeviceAccess.h"
 #include "DeviceDirectory.h"
@@ -15,7 +16,6 @@
 namespace lumo {
 namespace {
 
-constexpr int64_t kFrameTime30 = 333333;  // 100-ns units
 constexpr int kBufferCount = 4;
 uint32_t bytesPerPixel(uint32_t pixelFormat) {
   return pixelFormat == V4L2_PIX_FMT_YUYV ? 2 : 3;
@@ -23,9 +23,9 @@ uint32_t bytesPerPixel(uint32_t pixelFormat) {
 
 }  // namespace
 
-VideoInfoHeader headerFor(uint32_t pixelFormat, int width, int height) {
+VideoInfoHeader headerFor(uint32_t pixelFormat, int width, int height, int framesPerSecond) {
   VideoInfoHeader header;
-  header.avgTimePerFrame = kFrameTime30;
+  header.avgTimePerFrame = 10'000'000 / std::max(1, framesPerSecond);  // 100-ns units
   header.bmi.width = width;
   header.bmi.height = height;
   header.bmi.planes = 1;
@@ -76,7 +76,8 @@ bool CCaptureGraph::enumerate() {
       found.push_back({node, probe.cardName});
     }
   }
-  return devices_.enumerate(found) != DeviceTable::Choice::None;
+  return devices_.enumerate(found, CaptureDevicesFile(captureDevicesPath_).chosenCamera()) !=
+         DeviceTable::Choice::None;
 }
 
 void CCaptureGraph::select(int index) {
@@ -84,6 +85,7 @@ void CCaptureGraph::select(int index) {
     update();
     return;
   }
+  CaptureDevicesFile(captureDevicesPath_).setChosenCamera(devices_.current()->identity);
   release();
   build() && startStreams() && run();
   update();
@@ -114,6 +116,7 @@ bool CCaptureGraph::applyFormat(const VideoInfoHeader& wanted) {
   }
   format_ = *actual;
   header_ = wanted;
+  if (wanted.avgTimePerFrame > 0) stream_.setFramesPerSecond(int(std::lround(1e7 / wanted.avgTimePerFrame)));
   return true;
 }
 
@@ -121,8 +124,12 @@ bool CCaptureGraph::startStreams() {
   if (started_) return true;
   if (running_ || !stream_.isOpen()) return false;
   stream_.setStandard(V4L2_STD_NTSC_M);
-  const std::optional<VideoInfoHeader> stored = readCapConfig(capConfigPath_);
+  // The format last set on this camera, else the one last set on any.
+  const DeviceSlot* camera = devices_.current();
+  std::optional<VideoInfoHeader> stored =
+      camera ? CaptureDevicesFile(captureDevicesPath_).format(camera->identity) : std::nullopt;
   bool applied = stored && applyFormat(*stored);
+  if (!applied) applied = (stored = readCapConfig(capConfigPath_)) && applyFormat(*stored);
   if (!applied) {
     // The default format: 640 x 480, uncompressed where the device offers it.
     for (uint32_t pixelFormat : {uint32_t(V4L2_PIX_FMT_YUYV), uint32_t(V4L2_PIX_FMT_MJPEG)}) {
@@ -175,18 +182,35 @@ bool CCaptureGraph::restart() {
 }
 
 void CCaptureGraph::setResolution(int width, int height) {
-  captureResolution().width = width;
-  captureResolution().height = height;
+  const int rate = header_.avgTimePerFrame > 0 ? framesPerSecond() : 30;
+  changeFormat(
+      headerFor(header_.bmi.compression ? header_.bmi.compression : V4L2_PIX_FMT_YUYV, width, height, rate));
+}
+
+void CCaptureGraph::setCaptureMode(uint32_t pixelFormat, int width, int height, int framesPerSecond) {
+  changeFormat(headerFor(pixelFormat, width, height, framesPerSecond));
+}
+
+void CCaptureGraph::changeFormat(const VideoInfoHeader& header) {
+  captureResolution().width = header.bmi.width;
+  captureResolution().height = header.bmi.height;
   if (!stream_.isOpen()) return;
   const bool wasRunning = running_;
   tearDown();
-  VideoInfoHeader header =
-      headerFor(header_.bmi.compression ? header_.bmi.compression : V4L2_PIX_FMT_YUYV, width, height);
-  header.avgTimePerFrame = header_.avgTimePerFrame ? header_.avgTimePerFrame : header.avgTimePerFrame;
   header_ = header;
   writeCapConfig(capConfigPath_, header_);
+  if (const DeviceSlot* camera = devices_.current())
+    CaptureDevicesFile(captureDevicesPath_).setFormat(camera->identity, header_);
   if (startStreams() && wasRunning) run();
   updateView();
+}
+
+std::vector<FrameMode> CCaptureGraph::frameModes() const {
+  return stream_.isOpen() ? lumo::frameModes(stream_.device()) : std::vector<FrameMode>{};
+}
+
+int CCaptureGraph::framesPerSecond() const {
+  return header_.avgTimePerFrame > 0 ? int(std::lround(1e7 / double(header_.avgTimePerFrame))) : 0;
 }
 
 void CCaptureGraph::setNoCameraText(const QString& text) {

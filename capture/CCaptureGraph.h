@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceTable.h"
+#include "FrameModes.h"
 #include "FramePipeline.h"
 #include "MediaFormat.h"
 #include "V4l2Stream.h"
@@ -17,11 +18,11 @@ class CaptureThread;
 class DeviceAccess;
 class DeviceDirectory;
 
-// The live preview window (control 1000 of the main window) and the owner of the camera stream: it finds
-// the microscope among the video devices, sets the capture format (remembered in CapConfig.dat), streams
-// on its capture thread and shows the newest finished picture. Without a camera it shows the no-camera
-// text in green; in full screen the restore hint in its top right corner.
-// States: released -> built (device open) -> started (format set, buffers ready) -> running (streaming).
+// The live preview window (control 1000 of the main window) and the owner of the camera stream: it chooses
+// the camera among the video devices (see DeviceTable), sets the capture format (remembered in
+// CapConfig.dat), streams on its capture thread and shows the newest finished picture. Without a camera it
+// shows the no-camera text in green; in full screen the restore hint in its top right corner. States:
+// released -> built (device open) -> started (format set, buffers ready) -> running (streaming).
 class CCaptureGraph : public QWidget {
   Q_OBJECT
 
@@ -32,12 +33,14 @@ class CCaptureGraph : public QWidget {
   // The devices to work with; neither is owned.
   void setDevices(DeviceDirectory* directory, DeviceAccess* access);
   void setCapConfigPath(const QString& path) { capConfigPath_ = path; }
+  // Where the camera the user chooses is remembered.
+  void setCaptureDevicesPath(const QString& path) { captureDevicesPath_ = path; }
   FramePipeline& pipeline() { return pipeline_; }
 
   // Rebuilds the device table; true when a camera was chosen.
   bool enumerate();
   const DeviceTable& devices() const { return devices_; }
-  // Switches to the device in slot `index` and restarts the preview on it.
+  // Switches to the device in slot `index`, remembers it as the user's choice and restarts the preview on it.
   void select(int index);
 
   bool build();
@@ -49,6 +52,13 @@ class CCaptureGraph : public QWidget {
   bool restart();
   // Changes the capture size, remembers it in CapConfig.dat and restarts the stream.
   void setResolution(int width, int height);
+  // Changes pixel format, size and frame rate together, remembers them in CapConfig.dat and for the
+  // current camera, and restarts the stream.
+  void setCaptureMode(uint32_t pixelFormat, int width, int height, int framesPerSecond);
+  // What the open camera offers (none while no camera is open).
+  std::vector<FrameMode> frameModes() const;
+  // The frame rate the capture format asks for.
+  int framesPerSecond() const;
 
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }
@@ -78,11 +88,13 @@ class CCaptureGraph : public QWidget {
 
  private:
   bool applyFormat(const VideoInfoHeader& wanted);
+  void changeFormat(const VideoInfoHeader& header);
   void updateView();
 
   DeviceDirectory* directory_ = nullptr;
   DeviceAccess* access_ = nullptr;
   QString capConfigPath_;
+  QString captureDevicesPath_;
   DeviceTable devices_;
   V4l2Stream stream_;
   CaptureFormat format_;
@@ -101,7 +113,7 @@ class CCaptureGraph : public QWidget {
   bool restoreHintShown_ = false;
 };
 
-// The capture format record of a format, as CapConfig.dat keeps it.
-VideoInfoHeader headerFor(uint32_t pixelFormat, int width, int height);
+// The capture format record of a format, as CapConfig.dat keeps it; 30 frames a second unless told.
+VideoInfoHeader headerFor(uint32_t pixelFormat, int width, int height, int framesPerSecond = 30);
 
 }  // namespace lumo

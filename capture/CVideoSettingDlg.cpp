@@ -87,11 +87,18 @@ void CVideoSettingDlg::buildControls() {
   placed(new QGroupBox("Device Setting", this), 1095, {10, 74, 420, 64});
   placed(new QLabel("Video Resolution", this), 1097, {22, 100, 110, 24});
   resolutions_ = placed(new QComboBox(this), 1096, {134, 100, 100, 24});
-  connect(resolutions_, &QComboBox::activated, this, &CVideoSettingDlg::applyResolution);
-  placed(new QLabel("Video Norm", this), 1098, {244, 100, 76, 24})->hide();
+  connect(resolutions_, &QComboBox::activated, this, [this] {
+    if (ownModes_.empty()) return applyResolution();
+    onOwnSizeChosen();
+  });
+  normLabel_ = placed(new QLabel("Video Norm", this), 1098, {244, 100, 76, 24});
+  normLabel_->hide();
   norms_ = placed(new QComboBox(this), 1099, {320, 100, 96, 24});
   norms_->hide();
-  connect(norms_, &QComboBox::activated, this, &CVideoSettingDlg::onNormChosen);
+  connect(norms_, &QComboBox::activated, this, [this](int item) {
+    if (ownModes_.empty()) return onNormChosen(item);
+    applyOwnMode();
+  });
 
   placed(new QGroupBox("Video Properies", this), 1092, {10, 144, 420, 220});
   // Gamma and hue share the last row: the one shown depends on the camera.
@@ -139,6 +146,9 @@ void CVideoSettingDlg::refresh() {
   devices_->clear();
   norms_->clear();
   resolutions_->clear();
+  ownModes_.clear();
+  normLabel_->hide();
+  norms_->hide();
   const VideoProcAmp amp = amplifier();
   const bool present = amp.isPresent();
   for (PropertyRow& row : rows_) {
@@ -155,6 +165,7 @@ void CVideoSettingDlg::refresh() {
     fillDeviceList();
     if (snapshotButtonMode()) fillNormAndResolutionLists();
   }
+  if (offersOwnModes()) fillOwnModes();
   filling_ = false;
 }
 
@@ -196,7 +207,7 @@ void CVideoSettingDlg::fillDeviceList() {
   const DeviceTable& table = host_.graph->devices();
   for (int slot = 0; slot < DeviceTable::kSlots; ++slot) {
     const DeviceSlot& device = table.allSlots()[slot];
-    if (device.matchIndex < 0 || device.friendlyName.isEmpty()) continue;
+    if (device.friendlyName.isEmpty()) continue;
     devices_->addItem(device.friendlyName, slot);
     if (device.selected) devices_->setCurrentIndex(devices_->count() - 1);
   }
@@ -218,6 +229,55 @@ void CVideoSettingDlg::fillNormAndResolutionLists() {
   setRowVisible(rows_[5], true);
 }
 
+bool CVideoSettingDlg::offersOwnModes() const {
+  const DeviceSlot* camera = host_.graph->devices().current();
+  return camera && camera->matchIndex != 0 && host_.graph->isStarted();
+}
+
+void CVideoSettingDlg::fillOwnModes() {
+  ownModes_ = bestModePerSize(host_.graph->frameModes());
+  const CaptureFormat& format = host_.graph->captureFormat();
+  for (const FrameMode& mode : ownModes_) {
+    resolutions_->addItem(QString("%1x%2").arg(mode.width).arg(mode.height));
+    if (mode.width == format.width && mode.height == format.height)
+      resolutions_->setCurrentIndex(resolutions_->count() - 1);
+  }
+  normLabel_->setText(LanguageText("FrameRate", "Frame rate"));
+  fillRates(host_.graph->framesPerSecond());
+  normLabel_->show();
+  norms_->show();
+}
+
+// The rates of the size chosen, with `preferred` selected where offered, else the highest.
+void CVideoSettingDlg::fillRates(int preferred) {
+  norms_->clear();
+  const int item = resolutions_->currentIndex();
+  if (item < 0 || item >= int(ownModes_.size())) return;
+  for (int rate : ownModes_[size_t(item)].framesPerSecond) {
+    norms_->addItem(QString::number(rate), rate);
+    if (rate == preferred) norms_->setCurrentIndex(norms_->count() - 1);
+  }
+  if (norms_->currentIndex() < 0 && norms_->count() > 0) norms_->setCurrentIndex(0);
+}
+
+void CVideoSettingDlg::onOwnSizeChosen() {
+  fillRates(norms_->currentData().toInt());
+  applyOwnMode();
+}
+
+void CVideoSettingDlg::applyOwnMode() {
+  const int item = resolutions_->currentIndex();
+  if (item < 0 || item >= int(ownModes_.size())) return;
+  const FrameMode& mode = ownModes_[size_t(item)];
+  const int rate = norms_->count() > 0 ? norms_->currentData().toInt() : host_.graph->framesPerSecond();
+  const CaptureFormat& format = host_.graph->captureFormat();
+  if (mode.pixelFormat == format.pixelFormat && mode.width == format.width && mode.height == format.height &&
+      rate == host_.graph->framesPerSecond()) {
+    return;  // nothing to change: the stream goes on undisturbed
+  }
+  host_.setCaptureMode(mode.pixelFormat, mode.width, mode.height, rate);
+}
+
 void CVideoSettingDlg::onSliderMoved(PropertyRow& row) {
   row.value.value = row.slider->value();
   amplifier().set(row.property, row.value.value, row.value.flags);  // a refusal changes nothing here
@@ -235,6 +295,7 @@ void CVideoSettingDlg::onDeviceChosen(int item) {
 }
 
 void CVideoSettingDlg::applyResolution() {
+  if (!ownModes_.empty()) return applyOwnMode();
   switch (resolutions_->currentIndex()) {
     case 0:
       return host_.setResolution(320, 240);
@@ -266,6 +327,7 @@ void CVideoSettingDlg::restoreDefaults() {
     amp.set(row.property, row.range.defaultValue, FLAGS_AUTO);
   }
   filling_ = false;
+  if (!ownModes_.empty()) return;  // a camera's own sizes have no default among them
   resolutions_->setCurrentIndex(resolutions_->count() > 2 ? 2 : -1);
   norms_->setCurrentIndex(-1);
   if (snapshotButtonMode()) amp.setTvFormat(kStandardNtscM);

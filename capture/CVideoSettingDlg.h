@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrameModes.h"
 #include "VideoProcAmp.h"
 
 #include <QDialog>
@@ -23,11 +24,13 @@ struct VideoSettingHost {
   std::function<bool()> snapshotButtonMode;
   std::function<void(int slot)> selectDevice;
   std::function<void(int width, int height)> setResolution;
+  std::function<void(uint32_t pixelFormat, int width, int height, int framesPerSecond)> setCaptureMode;
 };
 
-// The video settings dialog: the camera among the connected microscopes, the capture resolution and TV
-// norm (for a camera with a snapshot button), and the six picture properties, each applied to the
-// running camera at once. It rebuilds itself when the devices change.
+// The video settings dialog: the camera among the connected ones, the capture resolution and TV
+// norm (for the microscope with a snapshot button), or the sizes and frame rates a camera of another kind
+// offers, and the six picture properties, each applied to the running camera at once. It rebuilds itself
+// when the devices change.
 class CVideoSettingDlg : public QDialog {
   Q_OBJECT
 
@@ -67,6 +70,13 @@ class CVideoSettingDlg : public QDialog {
   void setRowVisible(PropertyRow& row, bool visible);
   void fillDeviceList();
   void fillNormAndResolutionLists();
+  // For a camera other than the microscope: its own sizes, and the rates of the chosen one in the list
+  // that serves the microscope's TV norms.
+  bool offersOwnModes() const;
+  void fillOwnModes();
+  void fillRates(int preferred);
+  void onOwnSizeChosen();
+  void applyOwnMode();
   void onSliderMoved(PropertyRow& row);
   void spin(PropertyRow& row, int delta);
   void onDeviceChosen(int item);
@@ -81,7 +91,9 @@ class CVideoSettingDlg : public QDialog {
   QComboBox* devices_ = nullptr;
   QComboBox* resolutions_ = nullptr;
   QComboBox* norms_ = nullptr;
-  bool filling_ = false;  // the controls are being set by the program, not the user
+  QLabel* normLabel_ = nullptr;
+  std::vector<FrameMode> ownModes_;  // one a size, in the order of the resolution list
+  bool filling_ = false;             // the controls are being set by the program, not the user
 };
 
 }  // namespace lumo

@@ -35,6 +35,7 @@ void CaptureThread::stop() {
 bool CaptureThread::convert(const V4l2Stream::Filled& filled) {
   const int w = format_.width, h = format_.height;
   previewFilled_ = false;
+  decodedSize_ = {w, h};
   frame_.resize(size_t(w) * h * 3);  // the storage the frame buffer handed back may differ in size
   switch (format_.pixelFormat) {
     case V4L2_PIX_FMT_YUYV: {
@@ -45,8 +46,14 @@ bool CaptureThread::convert(const V4l2Stream::Filled& filled) {
       previewFilled_ = preview != nullptr;
       return true;
     }
-    case V4L2_PIX_FMT_MJPEG:
-      return mjpeg_.decode(filled.data, filled.bytes, w, h, frame_.data());
+    case V4L2_PIX_FMT_MJPEG: {
+      // Only as large as the preview shows it, unless a still or a recording needs the whole frame.
+      const int denominator = pipeline_.wantsFullFrame()
+                                  ? 1
+                                  : MjpegDecoder::coveringDenominator({w, h}, pipeline_.shownSize({w, h}));
+      decodedSize_ = MjpegDecoder::scaledSize({w, h}, denominator);
+      return mjpeg_.decodeScaled(filled.data, filled.bytes, w, h, denominator, frame_.data());
+    }
     default:
       return false;
   }
@@ -65,7 +72,10 @@ void CaptureThread::loop() {
     if (result != V4l2Stream::Result::Frame) continue;
     const bool converted = convert(filled);
     stream_.requeue(filled.index);
-    if (converted) pipeline_.process(frame_, format_.width, format_.height, filled.time, previewFilled_);
+    if (converted) {
+      pipeline_.process(frame_, decodedSize_.width(), decodedSize_.height(), filled.time, previewFilled_,
+                        {format_.width, format_.height});
+    }
   }
 }
 

@@ -38,6 +38,7 @@ class CaptureThread {
   std::thread thread_;
   std::vector<uint8_t> frame_;
   bool previewFilled_ = false;  // the converter also made the preview picture of the last frame
+  QSize decodedSize_;           // of the last frame, smaller than the camera's when only previewed
   MjpegDecoder mjpeg_;
 };
 

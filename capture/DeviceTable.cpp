@@ -14,12 +14,23 @@ int DeviceTable::matchIndexOf(const QString& displayName) {
   return -1;
 }
 
-DeviceTable::Choice DeviceTable::enumerate(const std::vector<Candidate>& found) {
+int DeviceTable::firstMicroscope() const {
+  int best = -1;
+  for (int i = 0; i < kSlots; ++i) {
+    const DeviceSlot& slot = slots_[i];
+    if (slot.node && slot.matchIndex >= 0 && (best < 0 || slot.matchIndex < slots_[best].matchIndex))
+      best = i;
+  }
+  return best;
+}
+
+DeviceTable::Choice DeviceTable::enumerate(const std::vector<Candidate>& found, const QString& chosen) {
   std::array<DeviceSlot, kSlots> scratch;
   for (size_t i = 0; i < found.size() && i < size_t(kSlots); ++i) {
     scratch[i].node = found[i].node;
     scratch[i].displayName = displayName(found[i].node);
     scratch[i].friendlyName = found[i].friendlyName;
+    scratch[i].identity = stableIdentity(found[i].node);
     scratch[i].matchIndex = matchIndexOf(scratch[i].displayName);
   }
   int carried = -1;
@@ -35,16 +46,20 @@ DeviceTable::Choice DeviceTable::enumerate(const std::vector<Candidate>& found) 
   for (DeviceSlot& slot : scratch) slot.selected = false;
   slots_ = scratch;
   current_ = -1;
-  if (carried >= 0) {
+  const int microscope = firstMicroscope();
+  if (carried >= 0 && !(stopGap_ && microscope >= 0)) {
     slots_[carried].selected = true;
     current_ = carried;
     return Choice::CarriedOver;
   }
   int best = -1;
-  for (int i = 0; i < kSlots; ++i) {
-    const DeviceSlot& slot = slots_[i];
-    if (slot.node && slot.matchIndex >= 0 && (best < 0 || slot.matchIndex < slots_[best].matchIndex))
-      best = i;
+  for (int i = 0; i < kSlots && best < 0 && !chosen.isEmpty(); ++i) {
+    if (slots_[i].node && slots_[i].identity == chosen) best = i;
+  }
+  if (best < 0) best = microscope;
+  stopGap_ = best < 0;
+  for (int i = 0; i < kSlots && best < 0; ++i) {
+    if (slots_[i].node && !slots_[i].friendlyName.isEmpty()) best = i;
   }
   if (best < 0) return Choice::None;
   slots_[best].selected = true;
@@ -57,6 +72,7 @@ bool DeviceTable::select(int index) {
   if (current_ >= 0) slots_[current_].selected = false;
   current_ = index;
   slots_[index].selected = true;
+  stopGap_ = false;
   return true;
 }
 

@@ -10,22 +10,23 @@
 
 namespace lumo {
 
-// One capture device as the program keeps it. The node identifies the device across enumerations, as
-// long as it stays plugged into the same port.
+// One capture device as the program keeps it. Its identity tells the device across enumerations and
+// program starts, whatever node number it has.
 struct DeviceSlot {
   int matchIndex = -1;  // index of the matching USB id, -1 when none matches
   bool selected = false;
   QString displayName;
-  QString friendlyName;
+  QString friendlyName;  // empty for a node that could not be opened
+  QString identity;
   std::optional<VideoDeviceNode> node;  // the device's moniker; empty slot when not set
 
-  bool sameDevice(const DeviceSlot& other) const {
-    return node && other.node && displayName == other.displayName;
-  }
+  bool sameDevice(const DeviceSlot& other) const { return node && other.node && identity == other.identity; }
 };
 
-// The ten device slots and the choice of the camera among them: the first device whose name carries the
-// microscope's USB ids, or the device the user had selected while it stays present.
+// The ten device slots and the choice of the camera among them, in this order: the device in use while it
+// stays present; the device the user chose, when present; the first device whose name carries a
+// microscope's USB ids; else the first capture device, so that any camera shows its picture. A device
+// taken for want of a microscope gives way to a microscope that comes later.
 class DeviceTable {
  public:
   static constexpr int kSlots = 10;
@@ -37,8 +38,8 @@ class DeviceTable {
   enum class Choice { None, CarriedOver, Chosen };
 
   // Rebuilds the slots from the devices found (in enumeration order; more than ten are ignored) and picks
-  // the current device.
-  Choice enumerate(const std::vector<Candidate>& found);
+  // the current device; `chosen` is the identity of the device the user chose, if any.
+  Choice enumerate(const std::vector<Candidate>& found, const QString& chosen = {});
   // Makes a slot the current device; false when it has no device or already is the current one.
   bool select(int index);
 
@@ -50,8 +51,11 @@ class DeviceTable {
   static int matchIndexOf(const QString& displayName);
 
  private:
+  int firstMicroscope() const;
+
   std::array<DeviceSlot, kSlots> slots_;
   int current_ = -1;
+  bool stopGap_ = false;  // the current device was taken for want of a microscope
 };
 
 }  // namespace lumo

@@ -50,6 +50,24 @@ MjpegDecoder::~MjpegDecoder() {
 }
 
 bool MjpegDecoder::decode(const uint8_t* jpeg, size_t size, int width, int height, uint8_t* frame) {
+  return decodeScaled(jpeg, size, width, height, 1, frame);
+}
+
+QSize MjpegDecoder::scaledSize(QSize size, int denominator) {
+  const tjscalingfactor factor{1, denominator};
+  return {TJSCALED(size.width(), factor), TJSCALED(size.height(), factor)};
+}
+
+int MjpegDecoder::coveringDenominator(QSize size, QSize shown) {
+  for (int denominator : {8, 4, 2}) {
+    const QSize scaled = scaledSize(size, denominator);
+    if (scaled.width() >= shown.width() && scaled.height() >= shown.height()) return denominator;
+  }
+  return 1;
+}
+
+bool MjpegDecoder::decodeScaled(const uint8_t* jpeg, size_t size, int width, int height, int denominator,
+                                uint8_t* frame) {
   if (!handle_ || !jpeg || size < 4) return false;
   int jpegWidth = 0, jpegHeight = 0, subsampling = 0, colourspace = 0;
   if (tjDecompressHeader3(handle_, jpeg, static_cast<unsigned long>(size), &jpegWidth, &jpegHeight,
@@ -57,9 +75,10 @@ bool MjpegDecoder::decode(const uint8_t* jpeg, size_t size, int width, int heigh
       jpegWidth != width || jpegHeight != height) {
     return false;
   }
+  const QSize scaled = scaledSize({width, height}, denominator);
   // A frame with recoverable damage (a warning) is still shown.
-  return tjDecompress2(handle_, jpeg, static_cast<unsigned long>(size), frame, width, width * 3, height,
-                       TJPF_BGR, TJFLAG_BOTTOMUP) == 0 ||
+  return tjDecompress2(handle_, jpeg, static_cast<unsigned long>(size), frame, scaled.width(),
+                       scaled.width() * 3, scaled.height(), TJPF_BGR, TJFLAG_BOTTOMUP) == 0 ||
          tjGetErrorCode(handle_) == TJERR_WARNING;
 }
 

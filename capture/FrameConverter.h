@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <QSize>
+
 class QImage;
 
 namespace lumo {
@@ -34,6 +36,12 @@ class MjpegDecoder {
 
   // False when the data is not a JPEG picture of exactly this size (a damaged frame is dropped).
   bool decode(const uint8_t* jpeg, size_t size, int width, int height, uint8_t* frame);
+  // The same at 1/`denominator` of the size (1, 2, 4 or 8), as the decoder's reduced inverse DCT makes it
+  // without ever making the whole picture: scaledSize() pixels into `frame`.
+  bool decodeScaled(const uint8_t* jpeg, size_t size, int width, int height, int denominator, uint8_t* frame);
+  static QSize scaledSize(QSize size, int denominator);
+  // The smallest reduction (largest of 8, 4, 2, else 1) whose picture still covers `shown` pixels.
+  static int coveringDenominator(QSize size, QSize shown);
 
  private:
   void* handle_;

@@ -1,6 +1,7 @@
 #include "StillPicture.h"
 
 #include "CxImage.h"
+#include "FramePipeline.h"
 #include "OverlayRenderer.h"
 #include "RunningNumber.h"
 
@@ -18,11 +19,21 @@ QImage composeStill(const BitmapInfoHeader& header, const std::vector<uint8_t>& 
   CxImage frame;
   if (!frame.CreateFromFrame(header, pixels.data(), pixels.size())) return {};
   QImage picture = frame.image();
-  const bool halfScale = picture.size() == QSize(320, 240);
   QPainter painter(&picture);
-  OverlayRenderer::DrawStillGuides(painter, picture.size(), guides, halfScale);
   OverlayRenderer renderer;
-  renderer.DrawShapes(painter, overlay, halfScale ? 0.5 : 1.0, halfScale ? 0.5 : 1.0);
+  if (FramePipeline::isStretchedSize(picture.size())) {
+    // The microscope's sizes: drawn as the preview stretches them, the shapes at half scale at 320 x 240.
+    const bool halfScale = picture.size() == QSize(320, 240);
+    OverlayRenderer::DrawStillGuides(painter, picture.size(), guides, halfScale);
+    renderer.DrawShapes(painter, overlay, halfScale ? 0.5 : 1.0, halfScale ? 0.5 : 1.0);
+    return picture;
+  }
+  // Any other size: guides and shapes land on the frame where the preview showed them over it.
+  const QRect shown = FramePipeline::destinationRect(picture.size(), kPreviewSize, true);
+  painter.scale(double(picture.width()) / shown.width(), double(picture.height()) / shown.height());
+  painter.translate(-shown.topLeft());
+  OverlayRenderer::DrawStillGuides(painter, kPreviewSize, guides, false);
+  renderer.DrawShapes(painter, overlay, 1.0, 1.0);
   return picture;
 }
 

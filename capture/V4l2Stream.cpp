@@ -54,6 +54,14 @@ std::optional<CaptureFormat> V4l2Stream::setFormat(uint32_t pixelFormat, int wid
   return fromPix(format.fmt.pix);
 }
 
+void V4l2Stream::setFramesPerSecond(int framesPerSecond) {
+  if (framesPerSecond <= 0 || framesPerSecond > 1000) return;
+  v4l2_streamparm parm{};
+  parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  parm.parm.capture.timeperframe = {1, uint32_t(framesPerSecond)};
+  handle_.ioctl(VIDIOC_S_PARM, &parm);
+}
+
 void V4l2Stream::setStandard(uint64_t standard) {
   v4l2_std_id id = standard;
   handle_.ioctl(VIDIOC_S_STD, &id);

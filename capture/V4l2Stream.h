@@ -37,6 +37,8 @@ class V4l2Stream {
 
   // Asks for a format; the device answers with what it will deliver, which may differ.
   std::optional<CaptureFormat> setFormat(uint32_t pixelFormat, int width, int height);
+  // Asks for a frame rate; the device takes the nearest it offers, or keeps its own (failures are ignored).
+  void setFramesPerSecond(int framesPerSecond);
   // The analog TV standard, where the device has one; failures are ignored.
   void setStandard(uint64_t standard);
 

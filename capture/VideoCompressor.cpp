@@ -65,4 +65,11 @@ CompressOptions defaultCompressOptions() {
   return compressOptionsFor(msvc, msvc.defaultQuality);
 }
 
+CompressOptions quickCompressOptions(QSize frameSize) {
+  const Compressor* motionJpeg = findCompressor(fourCC("MJPG"));
+  if (int64_t(frameSize.width()) * frameSize.height() <= 720 * 576 || !motionJpeg)
+    return defaultCompressOptions();
+  return compressOptionsFor(*motionJpeg, motionJpeg->defaultQuality);
+}
+
 }  // namespace lumo

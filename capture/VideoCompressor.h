@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -59,5 +60,9 @@ const Compressor* findCompressor(uint32_t handler);
 CompressOptions compressOptionsFor(const Compressor& compressor, int quality);
 // Microsoft Video 1 at its default quality.
 CompressOptions defaultCompressOptions();
+// What F3 records frames of this size with: Microsoft Video 1 up to the microscope's largest size
+// (720 x 576); beyond it Motion JPEG at its default quality, as Video 1 cannot compress larger frames in
+// real time on one core (1280 x 720 at 30 frames a second takes it nearly two cores' time).
+CompressOptions quickCompressOptions(QSize frameSize);
 
 }  // namespace lumo

@@ -18,6 +18,7 @@ struct AppPaths {
 
   QString calibrationFile() const { return userFolder + "/CalibrationIni.ini"; }
   QString capConfigFile() const { return userFolder + "/CapConfig.dat"; }
+  QString captureDevicesFile() const { return userFolder + "/CaptureDevices.ini"; }
   QString annotationFontFile() const { return userFolder + "/logfont.ini"; }
   QString measureFontFile() const { return userFolder + "/Measurefont.ini"; }
   // Only the program writes here, so its JPEG files may all be deleted before the next mail copy.

@@ -23,8 +23,11 @@ bool finite(QPointF p) {
 
 double BasePitch(int videoWidth, int videoHeight) {
   if (videoWidth == 720 && videoHeight == 480) return 57.471264367;
-  if (videoWidth == 640 && videoHeight == 480) return 65.1465798045602;
-  return 63.49206349;
+  if ((videoWidth == 320 && videoHeight == 240) || (videoWidth == 720 && videoHeight == 576))
+    return 63.49206349;
+  // 640 x 480, and every size a camera shows whole across the preview's width: the frame's width spans the
+  // same field of view as at 640 x 480.
+  return 65.1465798045602;
 }
 
 double UnitFactor(const QString& unit) {

@@ -9,7 +9,8 @@
 
 namespace lumo {
 
-// Micrometres per preview pixel at magnification 10, by the capture size.
+// Micrometres per preview pixel at magnification 10, by the capture size; the 640 x 480 value for any size
+// but the microscope's others.
 double BasePitch(int videoWidth, int videoHeight);
 // Micrometres to the unit: "inch", "mil", "cm", anything else millimetres.
 double UnitFactor(const QString& unit);

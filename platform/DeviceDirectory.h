@@ -18,6 +18,7 @@ struct VideoDeviceNode {
   QString buttonNode;  // the input device of the camera's own button, when it has one
   // What the system found the node can do (udev's ":capture:" style list); empty when unknown.
   QString capabilities;
+  QString serial;  // of the USB device, when it has one
 
   // False only for a node the system knows not to capture video, such as a camera's metadata node.
   bool mayCapture() const { return capabilities.isEmpty() || capabilities.contains(":capture:"); }
@@ -42,5 +43,9 @@ class DeviceDirectory {
 
 // The name under which the capture code matches a device: "usb#vid_XXXX&pid_YYYY#" and the sysfs path.
 QString displayName(const VideoDeviceNode& node);
+// What identifies the camera behind a node from one start to the next, whatever node number it gets: its
+// USB ids and serial number where it has one (then it is known in any port), else the USB port and
+// interface it hangs on.
+QString stableIdentity(const VideoDeviceNode& node);
 
 }  // namespace lumo

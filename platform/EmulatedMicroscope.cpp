@@ -25,10 +25,11 @@ int64_t threadCpuNanoseconds() {
   return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-constexpr QSize kSizes[] = {{320, 240}, {640, 480}, {720, 480}, {720, 576}};
-constexpr uint32_t kFormats[] = {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG};
 constexpr int64_t kBufferSpacing = 1 << 21;  // mmap offsets of buffer i start at i * this
-constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / EmulatedMicroscope::kFramesPerSecond);
+
+std::chrono::microseconds intervalOf(int framesPerSecond) {
+  return std::chrono::microseconds(1'000'000 / framesPerSecond);
+}
 
 struct ControlInfo {
   uint32_t id;
@@ -46,19 +47,6 @@ const ControlInfo* controlInfo(uint32_t id) {
     if (c.id == id) return &c;
   }
   return nullptr;
-}
-
-QSize nearestSize(int width, int height) {
-  QSize best = kSizes[1];
-  int bestDistance = INT32_MAX;
-  for (QSize size : kSizes) {
-    const int distance = std::abs(size.width() - width) + std::abs(size.height() - height);
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = size;
-    }
-  }
-  return best;
 }
 
 void copyName(uint8_t* target, size_t capacity, const QByteArray& text) {
@@ -151,7 +139,36 @@ struct EmulatedMicroscope::Buffer {
   bool queued = false;
 };
 
+const std::vector<EmulatedMicroscope::Mode>& EmulatedMicroscope::modesOf(Model model) {
+  static const std::vector<Mode> microscope = [] {
+    std::vector<Mode> modes;
+    for (uint32_t pixelFormat : {V4L2_PIX_FMT_YUYV, V4L2_PIX_FMT_MJPEG}) {
+      for (QSize size : {QSize(320, 240), QSize(640, 480), QSize(720, 480), QSize(720, 576)})
+        modes.push_back({pixelFormat, size, {kFramesPerSecond}});
+    }
+    return modes;
+  }();
+  // Largest first, as such cameras list them; uncompressed frames only where USB 2 carries them.
+  static const std::vector<Mode> hdCamera = {
+      {V4L2_PIX_FMT_MJPEG, {2592, 1944}, {15, 10, 5}},
+      {V4L2_PIX_FMT_MJPEG, {1920, 1080}, {30, 25, 20, 15, 10, 5}},
+      {V4L2_PIX_FMT_MJPEG, {1280, 720}, {30, 25, 20, 15, 10, 5}},
+      {V4L2_PIX_FMT_MJPEG, {640, 480}, {30, 25, 20, 15, 10, 5}},
+      {V4L2_PIX_FMT_YUYV, {1920, 1080}, {5}},
+      {V4L2_PIX_FMT_YUYV, {1280, 720}, {10, 5}},
+      {V4L2_PIX_FMT_YUYV, {640, 480}, {30, 25, 20, 15, 10, 5}},
+  };
+  return model == Model::HdCamera ? hdCamera : microscope;
+}
+
+std::optional<EmulatedMicroscope::Model> EmulatedMicroscope::modelNamed(const QString& name) {
+  if (name == "1") return Model::Microscope;
+  if (name.compare("hd", Qt::CaseInsensitive) == 0) return Model::HdCamera;
+  return std::nullopt;
+}
+
 struct EmulatedMicroscope::Device {
+  Model model = Model::Microscope;
   uint16_t vendorId = 0;
   uint16_t productId = 0;
   QString card;
@@ -168,6 +185,12 @@ struct EmulatedMicroscope::Device {
   int streamingFd = -1;
   std::shared_ptr<const Picture> picture;  // the last picture made, for its size and controls
 
+  const std::vector<Mode>& modes() const { return modesOf(model); }
+  // The mode a freshly opened node streams in.
+  const Mode& defaultMode() const {
+    return *findMode(*this, model == Model::HdCamera ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV,
+                     model == Model::HdCamera ? QSize(1920, 1080) : QSize(640, 480));
+  }
   QString devNode() const { return QString("/dev/emulated-video%1").arg(index); }
   QString buttonNode() const {
     return withButton ? QString("/dev/input/emulated-event%1").arg(index) : QString();
@@ -182,25 +205,69 @@ struct EmulatedMicroscope::OpenFile {
   uint32_t pixelFormat = V4L2_PIX_FMT_YUYV;
   int width = 640;
   int height = 480;
+  int framesPerSecond = kFramesPerSecond;
   std::vector<Buffer> buffers;
   bool streaming = false;
   Clock::time_point nextFrame;
   uint32_t sequence = 0;
 
   uint32_t imageSize() const { return uint32_t(width) * height * 2; }
+  void setMode(const Mode& mode) {
+    pixelFormat = mode.pixelFormat;
+    width = mode.size.width();
+    height = mode.size.height();
+    framesPerSecond = mode.framesPerSecond.front();
+  }
+  Clock::duration interval() const { return intervalOf(framesPerSecond); }
 };
 
-EmulatedMicroscope::EmulatedMicroscope() {
-  addDevice(kVendorId, kProductId, "Lumoscope emulated microscope", true);
+EmulatedMicroscope::EmulatedMicroscope(Model first) {
+  if (first == Model::HdCamera) {
+    addDevice(kHdVendorId, kHdProductId, "Lumoscope emulated HD camera", false, Model::HdCamera);
+  } else {
+    addDevice(kVendorId, kProductId, "Lumoscope emulated microscope", true);
+  }
+}
+
+const EmulatedMicroscope::Mode* EmulatedMicroscope::findMode(const Device& device, uint32_t pixelFormat,
+                                                             QSize size) {
+  for (const Mode& mode : device.modes()) {
+    if (mode.pixelFormat == pixelFormat && mode.size == size) return &mode;
+  }
+  return nullptr;
+}
+
+// As a UVC driver answers a format request: the requested pixel format, else the device's first; of its
+// sizes the one whose area differs least from the requested one.
+const EmulatedMicroscope::Mode& EmulatedMicroscope::nearestMode(const Device& device, uint32_t pixelFormat,
+                                                                QSize size) {
+  const std::vector<Mode>& modes = device.modes();
+  const bool offered = std::any_of(modes.begin(), modes.end(),
+                                   [&](const Mode& mode) { return mode.pixelFormat == pixelFormat; });
+  const uint32_t format = offered ? pixelFormat : modes.front().pixelFormat;
+  const Mode* best = nullptr;
+  int64_t bestDistance = INT64_MAX;
+  for (const Mode& mode : modes) {
+    if (mode.pixelFormat != format) continue;
+    const int64_t w = mode.size.width(), h = mode.size.height();
+    const int64_t overlap = std::min<int64_t>(w, size.width()) * std::min<int64_t>(h, size.height());
+    const int64_t distance = w * h + int64_t(size.width()) * size.height() - 2 * overlap;
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = &mode;
+    }
+  }
+  return *best;
 }
 
 EmulatedMicroscope::~EmulatedMicroscope() = default;
 
 int EmulatedMicroscope::addDevice(uint16_t vendorId, uint16_t productId, const QString& cardName,
-                                  bool withButton) {
+                                  bool withButton, Model model) {
   {
     std::lock_guard lock(mutex_);
     auto device = std::make_unique<Device>();
+    device->model = model;
     device->vendorId = vendorId;
     device->productId = productId;
     device->card = cardName;
@@ -215,7 +282,7 @@ int EmulatedMicroscope::addDevice(uint16_t vendorId, uint16_t productId, const Q
 
 int EmulatedMicroscope::addMetadataNode(int ofIndex) {
   const int index = addDevice(devices_.at(ofIndex)->vendorId, devices_.at(ofIndex)->productId,
-                              devices_.at(ofIndex)->card, false);
+                              devices_.at(ofIndex)->card, false, devices_.at(ofIndex)->model);
   std::lock_guard lock(mutex_);
   devices_.at(index)->metadata = true;
   return index;
@@ -280,8 +347,13 @@ std::vector<VideoDeviceNode> EmulatedMicroscope::list() {
   std::vector<VideoDeviceNode> nodes;
   for (const auto& device : devices_) {
     if (device->plugged) {
-      nodes.push_back({device->devNode(), device->sysPath(), device->vendorId, device->productId,
-                       device->buttonNode(), device->metadata ? ":" : ":capture:"});
+      nodes.push_back({device->devNode(),
+                       device->sysPath(),
+                       device->vendorId,
+                       device->productId,
+                       device->buttonNode(),
+                       device->metadata ? ":" : ":capture:",
+                       {}});
     }
   }
   return nodes;
@@ -326,6 +398,7 @@ int EmulatedMicroscope::open(const QString& path) {
       const int fd = nextFd_++;
       files_[fd] = std::make_unique<OpenFile>();
       files_[fd]->device = device->index;
+      files_[fd]->setMode(device->defaultMode());
       return fd;
     }
   }
@@ -419,8 +492,14 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
     }
     case VIDIOC_ENUM_FMT: {
       auto* desc = static_cast<v4l2_fmtdesc*>(argument);
-      if (desc->type != V4L2_BUF_TYPE_VIDEO_CAPTURE || desc->index >= std::size(kFormats)) return EINVAL;
-      desc->pixelformat = kFormats[desc->index];
+      if (desc->type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      std::vector<uint32_t> formats;
+      for (const Mode& mode : device.modes()) {
+        if (std::find(formats.begin(), formats.end(), mode.pixelFormat) == formats.end())
+          formats.push_back(mode.pixelFormat);
+      }
+      if (desc->index >= formats.size()) return EINVAL;
+      desc->pixelformat = formats[desc->index];
       desc->flags = desc->pixelformat == V4L2_PIX_FMT_MJPEG ? V4L2_FMT_FLAG_COMPRESSED : 0;
       copyName(desc->description, sizeof(desc->description),
                desc->pixelformat == V4L2_PIX_FMT_MJPEG ? "Motion-JPEG" : "YUYV 4:2:2");
@@ -428,13 +507,23 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
     }
     case VIDIOC_ENUM_FRAMESIZES: {
       auto* sizes = static_cast<v4l2_frmsizeenum*>(argument);
-      if (std::find(std::begin(kFormats), std::end(kFormats), sizes->pixel_format) == std::end(kFormats) ||
-          sizes->index >= std::size(kSizes)) {
-        return EINVAL;
+      uint32_t index = 0;
+      for (const Mode& mode : device.modes()) {
+        if (mode.pixelFormat != sizes->pixel_format || index++ != sizes->index) continue;
+        sizes->type = V4L2_FRMSIZE_TYPE_DISCRETE;
+        sizes->discrete.width = uint32_t(mode.size.width());
+        sizes->discrete.height = uint32_t(mode.size.height());
+        return 0;
       }
-      sizes->type = V4L2_FRMSIZE_TYPE_DISCRETE;
-      sizes->discrete.width = uint32_t(kSizes[sizes->index].width());
-      sizes->discrete.height = uint32_t(kSizes[sizes->index].height());
+      return EINVAL;
+    }
+    case VIDIOC_ENUM_FRAMEINTERVALS: {
+      auto* intervals = static_cast<v4l2_frmivalenum*>(argument);
+      const Mode* mode =
+          findMode(device, intervals->pixel_format, QSize(int(intervals->width), int(intervals->height)));
+      if (!mode || intervals->index >= mode->framesPerSecond.size()) return EINVAL;
+      intervals->type = V4L2_FRMIVAL_TYPE_DISCRETE;
+      intervals->discrete = {1, uint32_t(mode->framesPerSecond[intervals->index])};
       return 0;
     }
     case VIDIOC_G_FMT:
@@ -445,17 +534,11 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
       v4l2_pix_format& pix = format->fmt.pix;
       if (request != VIDIOC_G_FMT) {
         if (request == VIDIOC_S_FMT && (file.streaming || !file.buffers.empty())) return EBUSY;
-        const QSize size = nearestSize(int(pix.width), int(pix.height));
-        const uint32_t pixelFormat =
-            pix.pixelformat == V4L2_PIX_FMT_MJPEG ? V4L2_PIX_FMT_MJPEG : V4L2_PIX_FMT_YUYV;
-        if (request == VIDIOC_S_FMT) {
-          file.width = size.width();
-          file.height = size.height();
-          file.pixelFormat = pixelFormat;
-        }
-        pix.width = uint32_t(size.width());
-        pix.height = uint32_t(size.height());
-        pix.pixelformat = pixelFormat;
+        const Mode& mode = nearestMode(device, pix.pixelformat, QSize(int(pix.width), int(pix.height)));
+        if (request == VIDIOC_S_FMT) file.setMode(mode);
+        pix.width = uint32_t(mode.size.width());
+        pix.height = uint32_t(mode.size.height());
+        pix.pixelformat = mode.pixelFormat;
       } else {
         pix.width = uint32_t(file.width);
         pix.height = uint32_t(file.height);
@@ -538,9 +621,11 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
       return 0;
     }
     case VIDIOC_G_STD:
+      if (device.model != Model::Microscope) return ENOTTY;  // a USB camera has no analog standard
       *static_cast<v4l2_std_id*>(argument) = device.standard;
       return 0;
     case VIDIOC_S_STD: {
+      if (device.model != Model::Microscope) return ENOTTY;
       const v4l2_std_id standard = *static_cast<v4l2_std_id*>(argument);
       if (standard & V4L2_STD_NTSC_M) {
         device.standard = V4L2_STD_NTSC_M;
@@ -552,6 +637,7 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
       return 0;
     }
     case VIDIOC_ENUMSTD: {
+      if (device.model != Model::Microscope) return ENOTTY;
       auto* standard = static_cast<v4l2_standard*>(argument);
       if (standard->index > 1) return EINVAL;
       standard->id = standard->index == 0 ? V4L2_STD_NTSC_M : V4L2_STD_PAL_B;
@@ -562,8 +648,21 @@ int EmulatedMicroscope::handleIoctl(OpenFile& file, Device& device, unsigned lon
     case VIDIOC_S_PARM: {
       auto* parm = static_cast<v4l2_streamparm*>(argument);
       if (parm->type != V4L2_BUF_TYPE_VIDEO_CAPTURE) return EINVAL;
+      v4l2_fract& perFrame = parm->parm.capture.timeperframe;
+      const Mode* mode = findMode(device, file.pixelFormat, QSize(file.width, file.height));
+      if (request == VIDIOC_S_PARM && mode) {
+        if (file.streaming) return EBUSY;
+        // The offered rate nearest to the one asked for; the highest for a zero fraction.
+        const double wanted = perFrame.numerator && perFrame.denominator
+                                  ? double(perFrame.denominator) / perFrame.numerator
+                                  : mode->framesPerSecond.front();
+        file.framesPerSecond =
+            *std::min_element(mode->framesPerSecond.begin(), mode->framesPerSecond.end(),
+                              [wanted](int a, int b) { return std::abs(a - wanted) < std::abs(b - wanted); });
+      }
+      parm->parm.capture = {};
       parm->parm.capture.capability = V4L2_CAP_TIMEPERFRAME;
-      parm->parm.capture.timeperframe = {1, uint32_t(kFramesPerSecond)};
+      perFrame = {1, uint32_t(file.framesPerSecond)};
       return 0;
     }
     default:
@@ -684,8 +783,8 @@ int EmulatedMicroscope::dequeue(int fd, v4l2_buffer* request) {
   const uint32_t pixelFormat = file->pixelFormat;
   const int counter = device.framesDelivered++;
   const uint32_t sequence = file->sequence++;
-  file->nextFrame += kFrameInterval;
-  if (file->nextFrame < Clock::now() - 2 * kFrameInterval) file->nextFrame = Clock::now();
+  file->nextFrame += file->interval();
+  if (file->nextFrame < Clock::now() - 2 * file->interval()) file->nextFrame = Clock::now();
   lock.unlock();
 
   const int64_t drawingStarts = threadCpuNanoseconds();

@@ -14,29 +14,47 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace lumo {
 
 // A USB microscope that exists only in software, standing behind both device seams: it lists itself as
-// a video4linux node of USB device 14c3:2301 with a snapshot button and answers the V4L2 calls of a
-// capture driver (YUYV and MJPEG at 320x240, 640x480, 720x480, 720x576; brightness, contrast, saturation,
-// hue, sharpness and gamma; NTSC M and PAL B) with a synthetic stage micrometer: 0.01 mm ticks, a longer
-// tick every 0.1 mm, the 0.1 mm divisions 64 pixels apart at 640 pixels of width and in proportion at other
-// widths, a few round particles and a moving frame counter. Tests and the user (LUMOSCOPE_EMULATED_CAMERA=1)
-// run the real capture code on it; tests also plug, unplug and press its button.
+// a video4linux node of a USB device and answers the V4L2 calls of a capture driver with a synthetic stage
+// micrometer: 0.01 mm ticks, a longer tick every 0.1 mm, the 0.1 mm divisions 64 pixels apart at 640
+// pixels of width and in proportion at other widths, a few round particles and a moving frame counter.
+// Two models: the microscope of USB device 14c3:2301 with a snapshot button (YUYV and MJPEG at 320x240,
+// 640x480, 720x480, 720x576 and 30 frames a second; NTSC M and PAL B), and a generic HD camera of another
+// USB id, as most USB microscopes are (MJPEG up to 2592x1944, YUYV only at the sizes and rates that USB 2
+// carries uncompressed, several rates a size, no TV standard). Both have brightness, contrast, saturation,
+// hue, sharpness and gamma. Tests and the user (LUMOSCOPE_EMULATED_CAMERA=1 or hd) run the real capture
+// code on it; tests also plug, unplug and press its button.
 class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
  public:
   static constexpr uint16_t kVendorId = 0x14c3;
   static constexpr uint16_t kProductId = 0x2301;
+  static constexpr uint16_t kHdVendorId = 0x0c45;
+  static constexpr uint16_t kHdProductId = 0x6366;
   static constexpr int kFramesPerSecond = 30;
 
-  // Starts with one microscope plugged in.
-  EmulatedMicroscope();
+  enum class Model { Microscope, HdCamera };
+  // One pixel format at one size, with the frame rates offered there (highest first).
+  struct Mode {
+    uint32_t pixelFormat;
+    QSize size;
+    std::vector<int> framesPerSecond;
+  };
+  static const std::vector<Mode>& modesOf(Model model);
+  // The model LUMOSCOPE_EMULATED_CAMERA names: "1" the microscope, "hd" the HD camera; none otherwise.
+  static std::optional<Model> modelNamed(const QString& name);
+
+  // Starts with one device of this model plugged in.
+  explicit EmulatedMicroscope(Model first = Model::Microscope);
   ~EmulatedMicroscope() override;
 
-  // Adds another device (plugged in) and returns its index; the first microscope is index 0.
-  int addDevice(uint16_t vendorId, uint16_t productId, const QString& cardName, bool withButton);
+  // Adds another device (plugged in) and returns its index; the first device is index 0.
+  int addDevice(uint16_t vendorId, uint16_t productId, const QString& cardName, bool withButton,
+                Model model = Model::Microscope);
   // Adds the metadata node a camera has beside its capture node (same USB device, no video); returns its
   // index.
   int addMetadataNode(int ofIndex);
@@ -90,6 +108,8 @@ class EmulatedMicroscope : public DeviceDirectory, public DeviceAccess {
   int handleIoctl(OpenFile& file, Device& device, unsigned long request, void* argument);
   int dequeue(int fd, ::v4l2_buffer* request);
   bool frameDue(const OpenFile& file) const;
+  static const Mode* findMode(const Device& device, uint32_t pixelFormat, QSize size);
+  static const Mode& nearestMode(const Device& device, uint32_t pixelFormat, QSize size);
 
   mutable std::mutex mutex_;
   std::atomic<int64_t> drawingNanoseconds_{0};

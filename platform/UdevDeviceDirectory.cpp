@@ -66,6 +66,9 @@ class UdevDeviceDirectory : public DeviceDirectory {
       node.vendorId = hexAttribute(usb, "idVendor");
       node.productId = hexAttribute(usb, "idProduct");
       if (usb) node.buttonNode = buttonOf(udev_device_get_syspath(usb));
+      if (const char* serial = usb ? udev_device_get_sysattr_value(usb, "serial") : nullptr) {
+        node.serial = QString::fromLocal8Bit(serial).trimmed();
+      }
       if (const char* caps = udev_device_get_property_value(device.get(), "ID_V4L_CAPABILITIES")) {
         node.capabilities = QString::fromLatin1(caps);
       }
@@ -153,6 +156,22 @@ QString displayName(const VideoDeviceNode& node) {
       .arg(node.vendorId, 4, 16, QChar('0'))
       .arg(node.productId, 4, 16, QChar('0'))
       .arg(node.sysPath);
+}
+
+QString stableIdentity(const VideoDeviceNode& node) {
+  if (!node.serial.isEmpty()) {
+    // Kept to the characters a settings file's section name may hold.
+    QString serial = node.serial;
+    for (QChar& c : serial) {
+      if (c.unicode() <= ' ' || c.unicode() > '~' || QStringLiteral("[]=;").contains(c)) c = '_';
+    }
+    return QString("usb-%1:%2-%3")
+        .arg(node.vendorId, 4, 16, QChar('0'))
+        .arg(node.productId, 4, 16, QChar('0'))
+        .arg(serial);
+  }
+  const qsizetype nodePart = node.sysPath.indexOf("/video4linux/");
+  return nodePart >= 0 ? node.sysPath.left(nodePart) : node.sysPath;
 }
 
 }  // namespace lumo

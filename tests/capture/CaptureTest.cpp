@@ -6,6 +6,7 @@
 #include "FramePipeline.h"
 #include "MainCommands.h"
 
+#include <QBuffer>
 #include <QTest>
 
 #include <linux/videodev2.h>
@@ -87,22 +88,25 @@ TEST(CaptureFlow, AStillAskedForAsTheCameraGoesIsDropped) {
   EXPECT_EQ(stillRequest().pending, 0);
 }
 
-TEST(CaptureFlow, OnlyMicroscopesAreStartedAndTheSelectionSurvivesAReplug) {
+// Any camera shows its picture when no microscope is there, and gives way to a microscope plugged in later.
+TEST(CaptureFlow, WithoutAMicroscopeTheFirstCameraStartsUntilAMicroscopeComes) {
   EmulatedProgram program;
   program.microscope.unplug(0);
+  program.microscope.addMetadataNode(0);
   const int webcam = program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
   CViewerDlg& dialog = program.start();
-  EXPECT_FALSE(dialog.isCameraConnected()) << "a webcam is never started";
-  EXPECT_EQ(program.microscope.framesDelivered(webcam), 0);
+  EXPECT_TRUE(dialog.isCameraConnected());
+  EXPECT_EQ(program.graph().devices().current()->friendlyName, "HD Webcam") << "not the metadata node";
+  LUMO_WAIT_FOR(program.microscope.framesDelivered(webcam) > 0);
 
   program.microscope.plug(0);
   const int second = program.microscope.addDevice(EmulatedMicroscope::kVendorId,
                                                   EmulatedMicroscope::kProductId, "Second microscope", true);
-  LUMO_WAIT_FOR(dialog.isCameraConnected(), 5000);
-  const DeviceTable& table = program.graph().devices();
-  ASSERT_NE(table.current(), nullptr);
-  EXPECT_EQ(table.current()->friendlyName, "Lumoscope emulated microscope") << "the first one in order";
+  LUMO_WAIT_FOR(program.graph().devices().current()->friendlyName == "Lumoscope emulated microscope", 5000);
+  EXPECT_TRUE(dialog.isCameraConnected());
 
+  // A device the user selected stays selected through a replug of another.
+  const DeviceTable& table = program.graph().devices();
   program.graph().select(2);  // slots: microscope, webcam, second microscope
   EXPECT_EQ(table.current()->friendlyName, "Second microscope");
   program.microscope.unplug(0);
@@ -127,13 +131,14 @@ TEST(CaptureFlow, APluggedCameraStartsAtOnceAndABurstOfEventsRestartsItOnce) {
 
   program.microscope.plug(0);
   const int metadata = program.microscope.addMetadataNode(0);  // one plug, several device events
-  program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
+  const int webcam = program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
   runQueuedWork();
   EXPECT_TRUE(dialog.isCameraConnected()) << "started without waiting for a timer";
   EXPECT_EQ(program.microscope.streamStarts(0), 1) << "one restart for the whole burst";
 
   program.microscope.unplug(metadata);
   program.microscope.unplug(0);
+  program.microscope.unplug(webcam);
   runQueuedWork();
   EXPECT_FALSE(dialog.isCameraConnected());
   EXPECT_EQ(program.graph().noCameraText(), "Please connect Wireless Digital Microscope");
@@ -222,6 +227,7 @@ TEST(DeviceTable, TakesTenDevicesChoosesTheFirstMatchAndIgnoresTheRest) {
                       uint16_t(microscope ? 0x14c3 : 0x046d),
                       uint16_t(microscope ? 0x2301 : 0x0825),
                       {},
+                      {},
                       {}},
                      QString("camera %1").arg(i)});
   }
@@ -241,6 +247,43 @@ TEST(DeviceTable, TakesTenDevicesChoosesTheFirstMatchAndIgnoresTheRest) {
   EXPECT_EQ(table.enumerate(found), DeviceTable::Choice::Chosen);
   EXPECT_EQ(table.current()->friendlyName, "camera 3");
   EXPECT_EQ(DeviceTable::matchIndexOf("usb#VID_14C3&PID_2301#/sys/x"), 0);
+}
+
+// The camera the user chose is known again by its USB serial number in any port, else by the port, whatever
+// node number it gets; it comes before a microscope, and a camera taken for want of one gives way to it.
+TEST(DeviceTable, TheChosenCameraIsKnownByItsIdentityAndComesFirst) {
+  const auto camera = [](QString node, QString port, uint16_t vendor, QString serial = {}) {
+    const QString path = QString("/sys/devices/pci0000:00/usb1/%1/%1:1.0/video4linux/%2").arg(port, node);
+    return DeviceTable::Candidate{{"/dev/" + node, path, vendor, 0x2301, {}, ":capture:", serial}, node};
+  };
+  DeviceTable table;
+  // The first capture device, skipping a node that could not be opened (no name).
+  std::vector<DeviceTable::Candidate> found = {camera("video0", "1-1", 0x046d),
+                                               camera("video2", "1-2", 0x0c45)};
+  found[0].friendlyName.clear();
+  EXPECT_EQ(table.enumerate(found), DeviceTable::Choice::Chosen);
+  EXPECT_EQ(table.current()->friendlyName, "video2");
+  found.push_back(camera("video4", "1-3", 0x14c3));
+  table.enumerate(found);
+  EXPECT_EQ(table.current()->friendlyName, "video4") << "a microscope replaces the stop-gap";
+
+  // Chosen by port: found again under another node number, ahead of the microscope.
+  const QString port = table.allSlots()[1].identity;
+  EXPECT_EQ(port, "/sys/devices/pci0000:00/usb1/1-2/1-2:1.0");
+  DeviceTable restarted;
+  restarted.enumerate({camera("video0", "1-3", 0x14c3), camera("video6", "1-2", 0x0c45)}, port);
+  EXPECT_EQ(restarted.current()->friendlyName, "video6");
+  // Chosen by serial: found again in another port; another camera in the old port is not it.
+  const QString serial = stableIdentity(camera("video2", "1-2", 0x0c45, "SN42").node);
+  EXPECT_EQ(serial, "usb-0c45:2301-SN42");
+  restarted = {};
+  restarted.enumerate({camera("video0", "1-2", 0x0c45, "SN7"), camera("video2", "1-4", 0x0c45, "SN42")},
+                      serial);
+  EXPECT_EQ(restarted.current()->friendlyName, "video2");
+  // Not present: the usual choice.
+  restarted = {};
+  restarted.enumerate({camera("video0", "1-1", 0x046d), camera("video2", "1-3", 0x14c3)}, serial);
+  EXPECT_EQ(restarted.current()->friendlyName, "video2");
 }
 
 TEST(FrameConverter, YuyvBecomesBottomUpBlueGreenRed) {
@@ -305,6 +348,28 @@ TEST(FramePipeline, PreviewFilledWhileConvertingEqualsThePreviewOfTheFrame) {
   EXPECT_NE(onePass.previewTarget(640, 480), nullptr);
 }
 
+TEST(FramePipeline, TheMicroscopesSizesAreStretchedAndOthersShownWholeWithTheirAspect) {
+  struct Case {
+    QSize frame, client;
+    bool windowed;
+    QRect expected;
+  };
+  const Case cases[] = {
+      {{640, 480}, {640, 480}, true, {0, 0, 640, 480}},
+      {{720, 480}, {640, 480}, true, {0, 0, 720, 480}},
+      {{720, 576}, {640, 480}, true, {0, 0, 640, 480}},
+      {{640, 480}, {1920, 1080}, false, {0, 0, 1920, 1080}},
+      {{1920, 1080}, {640, 480}, true, {0, 60, 640, 360}},
+      {{2592, 1944}, {640, 480}, true, {0, 0, 640, 480}},
+      {{1280, 720}, {1920, 1080}, false, {0, 0, 1920, 1080}},
+      {{2592, 1944}, {1920, 1080}, false, {240, 0, 1440, 1080}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FramePipeline::destinationRect(c.frame, c.client, c.windowed), c.expected)
+        << c.frame.width() << "x" << c.frame.height() << " in " << c.client.width();
+  }
+}
+
 // Formats whose frames the converters cannot fill safely are refused before the stream starts; the
 // converter itself never reads past a row.
 TEST(FrameConverter, OnlyWholePixelPairsAndAlignedRowsAreCaptured) {
@@ -326,6 +391,37 @@ TEST(FrameConverter, OnlyWholePixelPairsAndAlignedRowsAreCaptured) {
   }
   std::vector<uint8_t> yuyv(3 * 2 * 2, 128), frame(3 * 2 * 3);
   EXPECT_FALSE(convertYuyvToFrame(yuyv.data(), 3, 2, 6, frame.data()));
+}
+
+// The preview of an MJPEG frame is decoded at the reduction that just covers it, and matches the whole
+// frame's decode made smaller.
+TEST(FrameConverter, MotionJpegIsDecodedOnlyAsLargeAsThePreviewShowsIt) {
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({1920, 1080}, {640, 360}), 2);
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({2592, 1944}, {640, 480}), 4);
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({1280, 720}, {1920, 1080}), 1);
+  EXPECT_EQ(MjpegDecoder::coveringDenominator({640, 480}, {640, 480}), 1);
+  EXPECT_EQ(MjpegDecoder::scaledSize({2592, 1944}, 4), QSize(648, 486));
+
+  const QImage specimen = EmulatedMicroscope::specimen(1280, 720, 1);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && specimen.save(&buffer, "JPG", 90));
+  const auto* data = reinterpret_cast<const uint8_t*>(jpeg.constData());
+  std::vector<uint8_t> whole(1280 * 720 * 3), half(640 * 360 * 3);
+  MjpegDecoder decoder;
+  ASSERT_TRUE(decoder.decode(data, size_t(jpeg.size()), 1280, 720, whole.data()));
+  ASSERT_TRUE(decoder.decodeScaled(data, size_t(jpeg.size()), 1280, 720, 2, half.data()));
+  EXPECT_FALSE(decoder.decodeScaled(data, size_t(jpeg.size()), 1920, 1080, 2, half.data())) << "another size";
+  // Each reduced pixel against the mean of its 2 x 2 block of the whole decode.
+  double sum = 0;
+  for (int y = 0; y < 360; ++y) {
+    for (int x = 0; x < 640 * 3; ++x) {
+      const size_t top = size_t(2 * y) * 1280 * 3 + (x / 3) * 6 + x % 3;
+      const int mean = (whole[top] + whole[top + 3] + whole[top + 1280 * 3] + whole[top + 1280 * 3 + 3]) / 4;
+      sum += std::abs(int(half[size_t(y) * 640 * 3 + x]) - mean);
+    }
+  }
+  EXPECT_LT(sum / (640.0 * 360 * 3), 4.0);
 }
 
 TEST(FrameConverter, DamagedJpegIsRefused) {

@@ -4,6 +4,7 @@
 #include "CViewerDlg.h"
 #include "EmulatedMicroscope.h"
 #include "Frame.h"
+#include "FramePipeline.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,8 @@ struct EmulatedProgram {
   DeviceAccess* access = nullptr;  // another way to the microscope, when set
   std::unique_ptr<CViewerDlg> dialog;
 
-  EmulatedProgram() {
+  explicit EmulatedProgram(EmulatedMicroscope::Model model = EmulatedMicroscope::Model::Microscope)
+      : microscope(model) {
     paths.programFolder = freshFolder("program");
     paths.userFolder = freshFolder("user");
     paths.documentsFolder = freshFolder("documents");
@@ -57,6 +59,12 @@ inline bool waitForFrame(int width, int height, int timeoutMs = 5000) {
     QTest::qWait(10);
   }
   return false;
+}
+
+// Waits until the preview shows a picture of a camera frame of this size (which an MJPEG camera's frames
+// reach decoded only as large as the preview shows them).
+inline bool waitForPicture(const FramePipeline& pipeline, QSize frame, int timeoutMs = 5000) {
+  return QTest::qWaitFor([&] { return pipeline.latestFrameSize() == frame; }, timeoutMs);
 }
 
 }  // namespace lumo::test

@@ -35,8 +35,8 @@ class StillPictureTest : public ::testing::Test {
   }
   void start() {
     dialog = &program.start();
-    ASSERT_TRUE(
-        test::waitForFrame(program.graph().captureFormat().width, program.graph().captureFormat().height));
+    const CaptureFormat& format = program.graph().captureFormat();
+    ASSERT_TRUE(test::waitForPicture(program.graph().pipeline(), {format.width, format.height}));
   }
   void TearDown() override {
     setMessageHandler({});
@@ -149,6 +149,42 @@ TEST_F(StillPictureTest, ShapesAreBurnedInAtHalfScaleFor320x240AndThePendingShap
   EXPECT_EQ(still.image().pixelColor(100, 50), QColor(255, 0, 0)) << "finished line at half scale";
   EXPECT_NE(still.image().pixelColor(100, 100), QColor(255, 0, 0));
   EXPECT_EQ(still.image().pixelColor(200, 150), QColor(255, 0, 0)) << "the pending line, unscaled";
+}
+
+// An HD frame is shown whole with its aspect kept; a line drawn over the micrometer in the preview lands on
+// the same divisions of the full-size still, and measures what the same divisions measure at 640 x 480.
+TEST_F(StillPictureTest, AnHdStillIsFullSizeWithTheShapesWhereTheyWereDrawn) {
+  program.microscope.unplug(0);
+  program.microscope.addDevice(EmulatedMicroscope::kHdVendorId, EmulatedMicroscope::kHdProductId, "HD camera",
+                               false, EmulatedMicroscope::Model::HdCamera);
+  writeCapConfig(program.paths.capConfigFile(), headerFor(V4L2_PIX_FMT_MJPEG, 1920, 1080));
+  start();
+  ASSERT_EQ(dialog->captureSize(), QSize(1920, 1080));
+  // 1920 x 1080 in 640 x 480: 640 x 360 with 60 black rows above and below.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return program.graph().pipeline().latest() != nullptr; }, 5000));
+  QTest::qWait(100);
+  const QImage shown = *program.graph().pipeline().latest();
+  for (int y : {0, 59, 420, 479}) EXPECT_EQ(shown.pixelColor(320, y), QColor(Qt::black)) << y;
+  for (int y : {61, 200, 418}) EXPECT_GT(qGray(shown.pixel(320, y)), 100) << y;
+  EXPECT_EQ(frameBuffer().header().width, 0) << "while previewing, no frame is decoded whole";
+
+  // The micrometer's 0 and 0.8 mm divisions are 64 and 576 pixels across the preview, as at 640 x 480.
+  dialog->findChild<QLineEdit*>("1112")->setText("60.0");
+  QTest::mouseClick(dialog->button(CMD_LINE), Qt::LeftButton);
+  for (QPoint p : {QPoint(64, 250), QPoint(576, 250), QPoint(320, 300)})
+    QTest::mouseClick(dialog->preview(), Qt::LeftButton, {}, p);
+  ASSERT_EQ(liveShapes().shapes().size(), 1u);
+  EXPECT_EQ(liveShapes().shapes().front()->labels, QStringList{"L:5.559mm"}) << "512 pixels at 60, as at 640";
+  ASSERT_TRUE(takeStills(1, 1));
+  const CxImage still(folder() + "/" + stills(folder()).front(), CXIMAGE_FORMAT_BMP);
+  ASSERT_TRUE(still.IsValid());
+  EXPECT_EQ(QSize(int(still.GetWidth()), int(still.GetHeight())), QSize(1920, 1080));
+  EXPECT_EQ(frameBuffer().header().width, 1920) << "the frame for the still was";
+  const QImage picture = still.image();
+  // Preview (x, 250) is frame (3x, 570): the line runs from the 0 to the 0.8 mm division (192 to 1728).
+  for (int x : {200, 960, 1720}) EXPECT_EQ(picture.pixelColor(x, 570), QColor(255, 0, 0)) << x;
+  for (int x : {150, 1780}) EXPECT_NE(picture.pixelColor(x, 570), QColor(255, 0, 0)) << x;
+  EXPECT_NE(picture.pixelColor(300, 250), QColor(255, 0, 0)) << "not at the preview's coordinates";
 }
 
 TEST_F(StillPictureTest, AFailedSaveSaysSoAndLeavesNothingBehind) {

@@ -1,6 +1,7 @@
 #include "CMediaListView.h"
 #include "CSkinButton.h"
 #include "CVideoRecorder.h"
+#include "CapConfigFile.h"
 #include "CaptureTestSupport.h"
 #include "EffectState.h"
 #include "FramePipeline.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <linux/videodev2.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -155,6 +157,24 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
   EXPECT_EQ(quick["r_frame_rate"], "12/1");
   EXPECT_EQ(spy->size(), 2);
   EXPECT_EQ(sounds.back(), 182);
+}
+
+// Frames larger than the microscope's are recorded by F3 with Motion JPEG, which keeps up with them, every
+// frame at full size.
+TEST_F(VideoRecordingTest, F3RecordsHdFramesWithMotionJpeg) {
+  writeCapConfig(program.paths.capConfigFile(), headerFor(V4L2_PIX_FMT_MJPEG, 1280, 720));
+  program.microscope.unplug(0);
+  program.microscope.addDevice(EmulatedMicroscope::kHdVendorId, EmulatedMicroscope::kHdProductId, "HD camera",
+                               false, EmulatedMicroscope::Model::HdCamera);
+  ASSERT_TRUE(test::waitForPicture(program.graph().pipeline(), {1280, 720}));
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_TRUE(dialog->isRecording());
+  ASSERT_TRUE(recordFrames(10));
+  QTest::keyClick(dialog, Qt::Key_F4);
+  const auto probe = probeLastRecording();
+  EXPECT_EQ(probe["codec_name"], "mjpeg");
+  EXPECT_EQ(probe["width"], "1280");
+  EXPECT_EQ(probe["height"], "720");
 }
 
 TEST_F(VideoRecordingTest, TheRecordedFrameIsTheFrameAfterTheEffectsWithoutTheOverlay) {

@@ -1,4 +1,5 @@
 #include "CVideoSettingDlg.h"
+#include "CapConfigFile.h"
 #include "CaptureTestSupport.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
@@ -193,21 +194,28 @@ TEST_F(VideoSettingTest, WithoutASnapshotButtonTheResolutionListIsEmptyAndOkKeep
   EXPECT_FALSE(QFile::exists(program.paths.capConfigFile()));
 }
 
-TEST_F(VideoSettingTest, TheDeviceListShowsOnlyMicroscopesByNameAndSwitchesBetweenThem) {
+// Every camera is offered by name; the one chosen is used at once and again at the next start, before the
+// microscope that would be taken otherwise.
+TEST_F(VideoSettingTest, TheDeviceListOffersEveryCameraAndTheChoiceIsRemembered) {
   program.microscope.addDevice(0x046d, 0x0825, "HD Webcam", false);
   program.microscope.addDevice(EmulatedMicroscope::kVendorId, EmulatedMicroscope::kProductId,
                                "Second microscope", true);
   start();
-  withDialog([&](CVideoSettingDlg& dialog) {
+  const auto chooseWebcam = [&](CVideoSettingDlg& dialog) {
     auto* devices = control<QComboBox>(&dialog, 1102);
-    EXPECT_EQ(items(devices), (QStringList{"Lumoscope emulated microscope", "Second microscope"}));
+    EXPECT_EQ(items(devices),
+              (QStringList{"Lumoscope emulated microscope", "HD Webcam", "Second microscope"}));
     EXPECT_EQ(devices->currentIndex(), 0);
     QTest::keyClick(devices, Qt::Key_Down);
-    EXPECT_EQ(program.graph().devices().current()->friendlyName, "Second microscope");
-    EXPECT_EQ(devices->currentText(), "Second microscope");
-    const int delivered = program.microscope.framesDelivered(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program.microscope.framesDelivered(2) > delivered; }, 5000));
-  });
+    EXPECT_EQ(program.graph().devices().current()->friendlyName, "HD Webcam");
+    EXPECT_EQ(devices->currentText(), "HD Webcam");
+    const int delivered = program.microscope.framesDelivered(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.microscope.framesDelivered(1) > delivered; }, 5000));
+  };
+  withDialog(chooseWebcam);
+  program.restart();
+  EXPECT_EQ(program.graph().devices().current()->friendlyName, "HD Webcam");
+  EXPECT_TRUE(program.dialog->isCameraConnected());
 }
 
 TEST_F(VideoSettingTest, UnplugEmptiesTheDeviceListAndReplugFillsIt) {
@@ -243,6 +251,51 @@ TEST_F(VideoSettingTest, ControlsTheCameraRefusesStayDisabledAndWithoutAnyTheDia
     EXPECT_FALSE(dialog.isVisible());
   });
   EXPECT_TRUE(messages.isEmpty());
+}
+
+// A camera other than the microscope offers its own sizes, largest first, and the rates of the chosen one;
+// the choice is applied at once and comes back at the next start.
+TEST_F(VideoSettingTest, AnotherCameraOffersItsOwnSizesAndRatesAndKeepsTheChoice) {
+  program.microscope.unplug(0);
+  const int hd =
+      program.microscope.addDevice(EmulatedMicroscope::kHdVendorId, EmulatedMicroscope::kHdProductId,
+                                   "HD camera", false, EmulatedMicroscope::Model::HdCamera);
+  start();
+  withDialog([&](CVideoSettingDlg& dialog) {
+    auto* sizes = control<QComboBox>(&dialog, 1096);
+    auto* rates = control<QComboBox>(&dialog, 1099);
+    EXPECT_EQ(items(sizes), (QStringList{"2592x1944", "1920x1080", "1280x720", "640x480"}));
+    EXPECT_EQ(sizes->currentText(), "640x480");
+    EXPECT_TRUE(rates->isVisible());
+    EXPECT_EQ(control<QLabel>(&dialog, 1098)->text(), "Frame rate");
+    EXPECT_EQ(items(rates), (QStringList{"30", "25", "20", "15", "10", "5"}));
+
+    sizes->setCurrentIndex(0);
+    emit sizes->activated(0);
+    EXPECT_EQ(items(rates), (QStringList{"15", "10", "5"}));
+    EXPECT_EQ(program.graph().captureFormat().pixelFormat, uint32_t(V4L2_PIX_FMT_MJPEG));
+    // The emulated camera first draws its 5-megapixel picture: slow in instrumented builds.
+    EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {2592, 1944}, 30000));
+    sizes->setCurrentIndex(1);
+    emit sizes->activated(1);
+    rates->setCurrentIndex(3);
+    emit rates->activated(3);
+    EXPECT_EQ(program.graph().framesPerSecond(), 15);
+    EXPECT_EQ(program.dialog->captureSize(), QSize(1920, 1080));
+    EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {1920, 1080}));
+    const int starts = program.microscope.streamStarts(hd);
+    QTest::mouseClick(control<QPushButton>(&dialog, 1), Qt::LeftButton);
+    EXPECT_EQ(program.microscope.streamStarts(hd), starts) << "OK without a change leaves the stream alone";
+  });
+  EXPECT_EQ(readCapConfig(program.paths.capConfigFile())->bmi.width, 1920);
+
+  // The next start comes back at this camera's mode, even when another camera changed CapConfig.dat since.
+  writeCapConfig(program.paths.capConfigFile(), headerFor(V4L2_PIX_FMT_YUYV, 640, 480));
+  program.restart();
+  EXPECT_EQ(program.dialog->captureSize(), QSize(1920, 1080));
+  EXPECT_EQ(program.graph().captureFormat().pixelFormat, uint32_t(V4L2_PIX_FMT_MJPEG));
+  EXPECT_EQ(program.graph().framesPerSecond(), 15);
+  EXPECT_TRUE(test::waitForPicture(program.graph().pipeline(), {1920, 1080}));
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? argv[1] : ".";
 
-  lumo::EmulatedMicroscope microscope;
+  const auto model = lumo::EmulatedMicroscope::modelNamed(qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA"));
+  lumo::EmulatedMicroscope microscope(model.value_or(lumo::EmulatedMicroscope::Model::Microscope));
   lumo::CameraDevices devices;
-  if (qEnvironmentVariable("LUMOSCOPE_EMULATED_CAMERA") == "1") devices = {&microscope, &microscope};
+  if (model) devices = {&microscope, &microscope};
   const bool library = argc > 2 && QString(argv[2]) == "library";
   if (library) {
     const lumo::AppPaths paths = lumo::AppPaths::forThisProgram();
