@@ -1,6 +1,7 @@
 #include "StillPicture.h"
 
 #include "CxImage.h"
+#include "FramePipeline.h"
 #include "OverlayRenderer.h"
 #include "RunningNumber.h"
 
@@ -21,8 +22,12 @@ QImage composeStill(const BitmapInfoHeader& header, const std::vector<uint8_t>& 
   const bool halfScale = picture.size() == QSize(320, 240);
   QPainter painter(&picture);
   OverlayRenderer::DrawStillGuides(painter, picture.size(), guides, halfScale);
+  // Shapes are kept in the coordinates of the 640 x 480 preview: they land on the picture where the
+  // windowed preview showed them, whatever it did to the frame's size.
+  const QSize shown = FramePipeline::destinationSize(picture.size(), {640, 480}, true);
   OverlayRenderer renderer;
-  renderer.DrawShapes(painter, overlay, halfScale ? 0.5 : 1.0, halfScale ? 0.5 : 1.0);
+  renderer.DrawShapes(painter, overlay, double(picture.width()) / shown.width(),
+                      double(picture.height()) / shown.height());
   return picture;
 }
 
