@@ -150,6 +150,7 @@ class CViewerDlg : public QMainWindow {
   // Measuring: tool buttons, the calibration line, the shape menu, guides and the preview's mouse.
   bool readMagnification();
   MeasureUnits measureUnits() const;
+  // Shows every measuring-tool button released and every effect button as its effect stands.
   void unlatchAll();
   // Latches a tool button, or unlatches it when it was latched; true when it is latched now.
   bool latchTool(int id);

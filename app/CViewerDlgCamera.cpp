@@ -124,17 +124,20 @@ void CViewerDlg::selectCamera(int slot) {
 }
 
 void CViewerDlg::changeResolution(int width, int height) {
+  // A file holds frames of one size: the size stays until the recording ends.
+  if (recording_ && captureSize() != QSize(width, height)) {
+    showMessage(this, "The resolution cannot change while a video is recorded. Stop the recording first.",
+                messageCaption(), MessageIcon::Exclamation);
+    return;
+  }
   preview_->setResolution(width, height);
   client_->update(kStatusRect);
   client_->update(QRect(kStatusPosition, bitmapResource(243).size()));
 }
 
 void CViewerDlg::onEffectButton(int id) {
-  unlatchAll();
   effectState().press(id);
-  for (int effect = CMD_MIRROR_HORIZONTAL; effect <= CMD_CHANNEL_BLUE; ++effect) {
-    if (effectState().isOn(effect)) button(effect)->SetOn();
-  }
+  unlatchAll();
 }
 
 void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {

@@ -212,8 +212,7 @@ void CVideoSettingDlg::fillNormAndResolutionLists() {
   norms_->setCurrentIndex(ntsc ? 0 : 1);
 
   resolutions_->addItems({"320x240", "640x480", ntsc ? "720x480" : "720x576"});
-  const int width = captureResolution().width;
-  resolutions_->setCurrentIndex(width == 320 ? 0 : width == 640 ? 1 : 2);
+  showCaptureResolution();
   setRowVisible(rows_[4], false);
   setRowVisible(rows_[5], true);
 }
@@ -235,20 +234,22 @@ void CVideoSettingDlg::onDeviceChosen(int item) {
 }
 
 void CVideoSettingDlg::applyResolution() {
-  switch (resolutions_->currentIndex()) {
-    case 0:
-      return host_.setResolution(320, 240);
-    case 1:
-      return host_.setResolution(640, 480);
-    case 2:
-      if (snapshotButtonMode()) {
-        const std::optional<uint64_t> standard = amplifier().tvFormat();
-        host_.setResolution(720, !standard || (*standard & kStandardNtscM) ? 480 : 576);
-      }
-      return;
-    default:
-      return;  // an empty list
+  const int item = resolutions_->currentIndex();
+  if (item == 0) {
+    host_.setResolution(320, 240);
+  } else if (item == 1) {
+    host_.setResolution(640, 480);
+  } else if (item == 2 && snapshotButtonMode()) {
+    const std::optional<uint64_t> standard = amplifier().tvFormat();
+    host_.setResolution(720, !standard || (*standard & kStandardNtscM) ? 480 : 576);
   }
+  // The program may have refused the change (while it records): the list shows the size in force.
+  if (item >= 0) showCaptureResolution();
+}
+
+void CVideoSettingDlg::showCaptureResolution() {
+  const int width = captureResolution().width;
+  resolutions_->setCurrentIndex(width == 320 ? 0 : width == 640 ? 1 : 2);
 }
 
 void CVideoSettingDlg::onNormChosen(int item) {
