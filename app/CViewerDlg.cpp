@@ -145,7 +145,8 @@ void CViewerDlg::initDialog() {
   preview_->setCapConfigPath(paths_.capConfigFile());
   preview_->pipeline().setStillTarget(this);
   // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
-  preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  preview_->pipeline().setRecorder(
+      [](const FrameView& frame, double sampleTime) { videoRecorder().writeFrame(frame, sampleTime); });
   videoRecorder().setFailureHandler([this] {
     QMetaObject::invokeMethod(
         this,

@@ -114,6 +114,7 @@ bool CCaptureGraph::applyFormat(const VideoInfoHeader& wanted) {
   }
   format_ = *actual;
   header_ = wanted;
+  framesPerSecond_ = stream_.framesPerSecond().value_or(0);
   return true;
 }
 

@@ -53,6 +53,8 @@ class CCaptureGraph : public QWidget {
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }
   const CaptureFormat& captureFormat() const { return format_; }
+  // Frames per second the camera delivers in the capture format; 0 when it does not say.
+  double framesPerSecond() const { return framesPerSecond_; }
   // The picture properties and TV standard of the open camera (none while no camera is open).
   VideoProcAmp videoProcAmp() const { return VideoProcAmp(stream_.device()); }
 
@@ -86,6 +88,7 @@ class CCaptureGraph : public QWidget {
   DeviceTable devices_;
   V4l2Stream stream_;
   CaptureFormat format_;
+  double framesPerSecond_ = 0;
   VideoInfoHeader header_;
   FramePipeline pipeline_;
   std::unique_ptr<CaptureThread> thread_;

@@ -32,7 +32,7 @@ class FrameReadyEvent : public QEvent {
 // user-interface thread to show. The capture thread never waits for the user-interface thread.
 class FramePipeline {
  public:
-  using Recorder = std::function<void(const FrameView& frame)>;
+  using Recorder = std::function<void(const FrameView& frame, double sampleTime)>;
   using Overlay = std::function<void(QPainter& painter, double scaleX, double scaleY)>;
 
   FramePipeline();

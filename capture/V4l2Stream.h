@@ -37,6 +37,8 @@ class V4l2Stream {
 
   // Asks for a format; the device answers with what it will deliver, which may differ.
   std::optional<CaptureFormat> setFormat(uint32_t pixelFormat, int width, int height);
+  // Frames per second the device delivers in the format set; nothing when it does not say.
+  std::optional<double> framesPerSecond() const;
   // The analog TV standard, where the device has one; failures are ignored.
   void setStandard(uint64_t standard);
 
