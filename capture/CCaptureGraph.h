@@ -78,6 +78,10 @@ class CCaptureGraph : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
+ private slots:
+  // Repaints with the newest finished picture; asked for from the capture thread.
+  void presentNewest();
+
  private:
   bool applyFormat(const VideoInfoHeader& wanted);
   void updateView();

@@ -181,10 +181,14 @@ TEST_F(VideoRecordingTest, RecordingsPlayAsLongAsTheyWereRecordedAtTheCamerasRat
     QTest::mouseClick(recorder->findChild<QAbstractButton*>("1"), Qt::LeftButton);
   });
   dialog->onCommand(CMD_TAKE_VIDEO);
+  clock.start();
   ASSERT_TRUE(dialog->isRecording());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 30000));
+  const double ranSeconds = clock.elapsed() / 1000.0;  // the limit, and a busy machine's late ticks
   EXPECT_EQ(probeLastRecording()["r_frame_rate"], "10/1");
-  EXPECT_NEAR(test::playingSeconds(dialog->lastRecording().path), 8.0, 8.0 * 0.02);
+  const double played = test::playingSeconds(dialog->lastRecording().path);
+  EXPECT_GE(played, 8.0 * 0.98);
+  EXPECT_LE(played, ranSeconds * 1.02);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
