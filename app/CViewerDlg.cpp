@@ -146,7 +146,8 @@ void CViewerDlg::initDialog() {
   preview_->setCaptureDevicesPath(paths_.captureDevicesFile());
   preview_->pipeline().setStillTarget(this);
   // The recorder takes each frame after the effects and before the overlay is drawn on the preview.
-  preview_->pipeline().setRecorder([](const FrameView& frame) { videoRecorder().writeFrame(frame); });
+  preview_->pipeline().setRecorder(
+      [](const FrameView& frame, double sampleTime) { videoRecorder().writeFrame(frame, sampleTime); });
   preview_->pipeline().setFullFramesWanted([] { return videoRecorder().isOpen(); });
   videoRecorder().setFailureHandler([this] {
     QMetaObject::invokeMethod(

@@ -138,6 +138,8 @@ class CViewerDlg : public QMainWindow {
   void onEffectButton(int id);
   void showVideoSettings();
   void changeResolution(int width, int height);
+  void changeCaptureMode(uint32_t pixelFormat, int width, int height, int framesPerSecond);
+  bool refusedWhileRecording(bool change);
   // Redraws the status texts that show the capture size.
   void showCaptureSize();
   void selectCamera(int slot);
@@ -152,6 +154,7 @@ class CViewerDlg : public QMainWindow {
   // Measuring: tool buttons, the calibration line, the shape menu, guides and the preview's mouse.
   bool readMagnification();
   MeasureUnits measureUnits() const;
+  // Shows every measuring-tool button released and every effect button as its effect stands.
   void unlatchAll();
   // Latches a tool button, or unlatches it when it was latched; true when it is latched now.
   bool latchTool(int id);

@@ -114,8 +114,7 @@ void CViewerDlg::showVideoSettings() {
       {preview_, [this] { return snapshotButton_ != nullptr; }, [this](int slot) { selectCamera(slot); },
        [this](int width, int height) { changeResolution(width, height); },
        [this](uint32_t pixelFormat, int width, int height, int framesPerSecond) {
-         preview_->setCaptureMode(pixelFormat, width, height, framesPerSecond);
-         showCaptureSize();
+         changeCaptureMode(pixelFormat, width, height, framesPerSecond);
        }},
       this);
   dialog.exec();
@@ -128,8 +127,23 @@ void CViewerDlg::selectCamera(int slot) {
 }
 
 void CViewerDlg::changeResolution(int width, int height) {
+  if (refusedWhileRecording(captureSize() != QSize(width, height))) return;
   preview_->setResolution(width, height);
   showCaptureSize();
+}
+
+void CViewerDlg::changeCaptureMode(uint32_t pixelFormat, int width, int height, int framesPerSecond) {
+  if (refusedWhileRecording(true)) return;
+  preview_->setCaptureMode(pixelFormat, width, height, framesPerSecond);
+  showCaptureSize();
+}
+
+// A file holds frames of one size and format: the capture mode stays until the recording ends.
+bool CViewerDlg::refusedWhileRecording(bool change) {
+  if (!recording_ || !change) return false;
+  showMessage(this, "The resolution cannot change while a video is recorded. Stop the recording first.",
+              messageCaption(), MessageIcon::Exclamation);
+  return true;
 }
 
 void CViewerDlg::showCaptureSize() {
@@ -138,11 +152,8 @@ void CViewerDlg::showCaptureSize() {
 }
 
 void CViewerDlg::onEffectButton(int id) {
-  unlatchAll();
   effectState().press(id);
-  for (int effect = CMD_MIRROR_HORIZONTAL; effect <= CMD_CHANNEL_BLUE; ++effect) {
-    if (effectState().isOn(effect)) button(effect)->SetOn();
-  }
+  unlatchAll();
 }
 
 void CViewerDlg::onFrameReady(const FrameReadyEvent& ready) {

@@ -7,6 +7,7 @@
 #include "CMenuXP.h"
 #include "CPenSettingDlg.h"
 #include "CSkinButton.h"
+#include "EffectState.h"
 #include "Guides.h"
 #include "Language.h"
 #include "MainCommands.h"
@@ -38,8 +39,15 @@ MeasureUnits CViewerDlg::measureUnits() const {
 
 void CViewerDlg::unlatchAll() {
   for (const ToolButtonInfo& info : toolButtons()) {
-    if (info.group == ButtonGroup::Measure || info.group == ButtonGroup::Effect)
-      buttons_.at(info.id)->SetOff();
+    if (info.group == ButtonGroup::Measure) buttons_.at(info.id)->SetOff();
+    // An effect stays on until its own buttons end it, and its button says so.
+    if (info.group == ButtonGroup::Effect) {
+      if (effectState().isOn(info.id)) {
+        buttons_.at(info.id)->SetOn();
+      } else {
+        buttons_.at(info.id)->SetOff();
+      }
+    }
   }
   if (!fullScreen_) tooltips_.registerAll();
 }

@@ -39,6 +39,7 @@ void CViewerDlg::onVideoCommand() {
     refuseOutsidePreview("BrowseToCamera");
     return;
   }
+  videoRecorder().cameraRate = preview_->framesPerSecond();
   CRecorderDlg recorder(videoRecorder(), paths_.videoFolder(), captureSize(), this);
   if (recorder.exec() != QDialog::Accepted) return;
   recordLimit_ = recorder.timeLimited() ? recorder.seconds() : INT_MAX;
@@ -50,9 +51,12 @@ void CViewerDlg::startQuickRecording() {
   if (recording_ || !cameraConnected_) return;
   playSound(kStartSound);
   recordSeconds_ = 0;
+  videoRecorder().cameraRate = preview_->framesPerSecond();
+  // The file would fail as the test file did: one failure, one message, and no recording begins.
   if (const AviError error = videoRecorder().tryCompressor(paths_.videoFolder(), captureSize(),
                                                            quickCompressOptions(captureSize()))) {
     showMessage(this, aviErrorMessage(error), kAviCaption, MessageIcon::Error);
+    return;
   }
   recordLimit_ = INT_MAX;
   timers_.start(TIMER_RECORD_CLOCK, 1000);
@@ -119,7 +123,7 @@ void CViewerDlg::reportRecording(const CVideoRecorder::Closed& closed) {
     showMessage(this,
                 QString("%1 of %2 frames could not be compressed in time and are missing from %3.")
                     .arg(closed.missing)
-                    .arg(closed.frames + closed.missing)
+                    .arg(closed.received)
                     .arg(closed.path),
                 kAviCaption, MessageIcon::Exclamation);
   }

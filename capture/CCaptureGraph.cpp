@@ -42,16 +42,16 @@ CCaptureGraph::CCaptureGraph(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   pipeline_.setPresented([this] {
     // One repaint request in flight at a time; the newest picture is shown when it runs.
-    if (!updatePending_.exchange(true)) {
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            updatePending_ = false;
-            update();
-          },
-          Qt::QueuedConnection);
-    }
+    // Called by name, so no object made on the capture thread reaches the user-interface thread: the
+    // thread sanitizer cannot see Qt's own hand-over and took the functor's storage for a race.
+    if (!updatePending_.exchange(true))
+      QMetaObject::invokeMethod(this, "presentNewest", Qt::QueuedConnection);
   });
+}
+
+void CCaptureGraph::presentNewest() {
+  updatePending_ = false;
+  update();
 }
 
 CCaptureGraph::~CCaptureGraph() {
@@ -117,6 +117,7 @@ bool CCaptureGraph::applyFormat(const VideoInfoHeader& wanted) {
   format_ = *actual;
   header_ = wanted;
   if (wanted.avgTimePerFrame > 0) stream_.setFramesPerSecond(int(std::lround(1e7 / wanted.avgTimePerFrame)));
+  framesPerSecond_ = stream_.framesPerSecond().value_or(0);
   return true;
 }
 

@@ -63,6 +63,8 @@ class CCaptureGraph : public QWidget {
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }
   const CaptureFormat& captureFormat() const { return format_; }
+  // Frames per second the camera delivers in the capture format; 0 when it does not say.
+  double framesPerSecond() const { return framesPerSecond_; }
   // The picture properties and TV standard of the open camera (none while no camera is open).
   VideoProcAmp videoProcAmp() const { return VideoProcAmp(stream_.device()); }
 
@@ -86,6 +88,10 @@ class CCaptureGraph : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
+ private slots:
+  // Repaints with the newest finished picture; asked for from the capture thread.
+  void presentNewest();
+
  private:
   bool applyFormat(const VideoInfoHeader& wanted);
   void changeFormat(const VideoInfoHeader& header);
@@ -98,6 +104,7 @@ class CCaptureGraph : public QWidget {
   DeviceTable devices_;
   V4l2Stream stream_;
   CaptureFormat format_;
+  double framesPerSecond_ = 0;
   VideoInfoHeader header_;
   FramePipeline pipeline_;
   std::unique_ptr<CaptureThread> thread_;

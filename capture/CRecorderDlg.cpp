@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace lumo {
@@ -44,7 +46,8 @@ std::optional<int> readInteger(QLineEdit* field, int lowest, int highest, QWidge
 
 }  // namespace
 
-int presetFrameRate(int captureWidth) {
+int presetFrameRate(double cameraRate, int captureWidth) {
+  if (cameraRate >= 0.5) return std::clamp(int(std::lround(cameraRate)), 1, 30);
   switch (captureWidth) {
     case 320:
       return 25;
@@ -68,7 +71,8 @@ CRecorderDlg::CRecorderDlg(CVideoRecorder& recorder, const QString& videoFolder,
   rateEdit_ = new QLineEdit(this);
   rateEdit_->setObjectName("1104");
   rateEdit_->setGeometry(120, 14, 70, 24);
-  if (const int rate = presetFrameRate(frameSize.width())) rateEdit_->setText(QString::number(rate));
+  if (const int rate = presetFrameRate(recorder.cameraRate, frameSize.width()))
+    rateEdit_->setText(QString::number(rate));
   label("(1--30)", nullptr, {198, 16, 100, 20}, this);
 
   limitBox_ = new QCheckBox(LanguageText("TimerLimit", "Time limit"), this);
@@ -112,8 +116,10 @@ void CRecorderDlg::accept() {
   std::optional<int> seconds = seconds_;
   if (limitBox_->isChecked() && !(seconds = readInteger(secondsEdit_, 1, 99999, this))) return;
   if (!compressPressed_) {
+    // A recording would fail as the test file did: say it once, here, and start none.
     if (const AviError error = recorder_.tryCompressor(videoFolder_, frameSize_, defaultCompressOptions())) {
       showMessage(this, aviErrorMessage(error), "AVI Capture", MessageIcon::Error);
+      return;
     }
   }
   recorder_.frameRate = *rate;

@@ -38,7 +38,8 @@ class CRecorderDlg : public QDialog {
   int seconds_ = 10;
 };
 
-// The frame rate the recorder dialog offers for a capture width; 0 (an empty field) for other widths.
-int presetFrameRate(int captureWidth);
+// The frame rate the recorder dialog offers: the camera's own (within the field's 1 to 30) when it says,
+// else one by the capture width; 0 (an empty field) for other widths.
+int presetFrameRate(double cameraRate, int captureWidth);
 
 }  // namespace lumo

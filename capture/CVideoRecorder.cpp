@@ -4,12 +4,15 @@
 
 #include <QFile>
 
+#include <cmath>
+
 #include <pthread.h>
 
 namespace lumo {
 namespace {
 
 constexpr size_t kMinQueuedFrames = 4;
+constexpr int kRateWithoutCamera = 10;
 
 }  // namespace
 
@@ -29,11 +32,17 @@ CVideoRecorder& videoRecorder() {
   return recorder;
 }
 
+int CVideoRecorder::fileRate() const {
+  if (frameRate > 0) return frameRate;
+  if (cameraRate >= 0.5) return int(std::lround(cameraRate));
+  return kRateWithoutCamera;
+}
+
 AviError CVideoRecorder::tryCompressor(const QString& videoFolder, QSize frameSize,
                                        const CompressOptions& tried) {
   const QString testPath = videoFolder + "/test.avi";
   AviFile test;
-  AviError error = test.open(testPath, frameSize.width(), frameSize.height(), frameRate, tried);
+  AviError error = test.open(testPath, frameSize.width(), frameSize.height(), fileRate(), tried);
   if (!error) error = test.close();
   QFile::remove(testPath);
   if (!error) options = tried;
@@ -45,7 +54,8 @@ AviError CVideoRecorder::openRecording(const QString& videoFolder, QSize frameSi
   closeRecording();
   const int number = nextRunningNumber(videoFolder, "*.avi", onFolder);
   const QString path = videoFolder + '/' + videoFileName(QDateTime::currentDateTime(), number);
-  if (const AviError error = file_.open(path, frameSize.width(), frameSize.height(), frameRate, options)) {
+  const int rate = fileRate();
+  if (const AviError error = file_.open(path, frameSize.width(), frameSize.height(), rate, options)) {
     QFile::remove(path);
     return error;
   }
@@ -53,6 +63,7 @@ AviError CVideoRecorder::openRecording(const QString& videoFolder, QSize frameSi
   std::lock_guard lock(recordingLock_);
   path_ = path;
   frameSize_ = frameSize;
+  pacer_ = FramePacer(rate);
   queueLimit_ = std::max(kMinQueuedFrames, queueBytes / frameBytes);
   accepting_ = true;
   closing_ = failed_ = false;
@@ -62,42 +73,51 @@ AviError CVideoRecorder::openRecording(const QString& videoFolder, QSize frameSi
   return {};
 }
 
-void CVideoRecorder::writeFrame(const FrameView& frame) {
+void CVideoRecorder::writeFrame(const FrameView& frame, std::optional<double> captureTime) {
   std::lock_guard lock(recordingLock_);
   if (!accepting_) return;  // no file, or it is being closed
   ++sampleIndex_;
+  // A frame left out here leaves its step to the next frame, which repeats the previous one there.
   if (failed_ || queue_.size() >= queueLimit_ || QSize(frame.width, frame.height) != frameSize_) {
     ++missing_;
     return;
   }
-  std::vector<uint8_t> copy;
+  const std::optional<int64_t> repeats = captureTime ? pacer_.place(*captureTime) : pacer_.placeNext();
+  if (!repeats) return;  // the camera is faster than the file: this step has its frame
+  Queued queued{{}, *repeats};
   if (!spare_.empty()) {
-    copy = std::move(spare_.back());
+    queued.pixels = std::move(spare_.back());
     spare_.pop_back();
   }
-  copy.assign(frame.pixels, frame.pixels + frame.size());
-  queue_.push_back(std::move(copy));
+  queued.pixels.assign(frame.pixels, frame.pixels + frame.size());
+  queue_.push_back(std::move(queued));
   queued_.notify_one();
 }
 
 void CVideoRecorder::compressFrames() {
   pthread_setname_np(pthread_self(), "lumo-recorder");
   const QSize size = frameSize_;
+  std::vector<uint8_t> previous;  // written last, for the steps the camera leaves empty
   std::unique_lock lock(recordingLock_);
   while (true) {
     queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
     if (queue_.empty()) return;  // closing, and everything is written
-    std::vector<uint8_t> frame = std::move(queue_.front());
+    Queued queued = std::move(queue_.front());
     queue_.pop_front();
     if (failed_) {
       ++missing_;
-      spare_.push_back(std::move(frame));
+      spare_.push_back(std::move(queued.pixels));
       continue;
     }
     lock.unlock();
-    const AviError error = file_.write({frame.data(), size.width(), size.height()});
+    AviError error;
+    for (int64_t i = 0; i < queued.repeatPrevious && !previous.empty() && !error; ++i) {
+      error = file_.write({previous.data(), size.width(), size.height()});
+    }
+    if (!error) error = file_.write({queued.pixels.data(), size.width(), size.height()});
     lock.lock();
-    spare_.push_back(std::move(frame));
+    spare_.push_back(std::move(previous));
+    previous = std::move(queued.pixels);
     if (error) {
       failed_ = true;
       writeError_ = error;
@@ -122,6 +142,7 @@ CVideoRecorder::Closed CVideoRecorder::closeRecording() {
   const AviError closeError = file_.close();
   std::lock_guard lock(recordingLock_);
   closed.path = path_;
+  closed.received = sampleIndex_;
   closed.missing = missing_;
   closed.error = writeError_ ? writeError_ : closeError;
   path_.clear();

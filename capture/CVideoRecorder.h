@@ -2,6 +2,7 @@
 
 #include "AviFile.h"
 #include "Frame.h"
+#include "FramePacer.h"
 #include "VideoCompressor.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,18 +24,20 @@ QString videoFileName(const QDateTime& time, int number);
 
 // The recording state of the program: the AVI file being written, the frame rate and the compression
 // options. The recording commands open and close files on the user-interface thread; the frame pipeline
-// hands every frame to writeFrame() on the capture thread. Frames are compressed on the recorder's own
-// thread behind a bounded queue, so a compressor slower than the camera never holds up the preview: a
-// frame that finds the queue full is left out and counted, and the count is reported when the file
-// closes.
+// hands every frame to writeFrame() on the capture thread. Frames take their place in the file by the
+// time they were captured (see FramePacer), so a file plays as long as it was recorded at any rate.
+// Frames are compressed on the recorder's own thread behind a bounded queue, so a compressor slower than
+// the camera never holds up the preview: a frame that finds the queue full is left out and counted (the
+// previous one stands in for it), and the count is reported when the file closes.
 class CVideoRecorder {
  public:
   // What closeRecording() finished.
   struct Closed {
-    QString path;         // empty when no file was open
-    int64_t frames = 0;   // frames in the file
-    int64_t missing = 0;  // frames that reached the recorder but are not in the file
-    AviError error;       // the first write or close failure
+    QString path;          // empty when no file was open
+    int64_t frames = 0;    // frames in the file
+    int64_t received = 0;  // frames that reached the recorder
+    int64_t missing = 0;   // frames that reached the recorder but could not be written
+    AviError error;        // the first write or close failure
   };
 
   CVideoRecorder() = default;
@@ -41,8 +45,10 @@ class CVideoRecorder {
   CVideoRecorder(const CVideoRecorder&) = delete;
   CVideoRecorder& operator=(const CVideoRecorder&) = delete;
 
-  // Frames per second written into the stream header; 10 until the recorder dialog sets it.
-  int frameRate = 10;
+  // Frames per second of the files, as chosen in the recorder dialog; 0 until then: the camera's own rate.
+  int frameRate = 0;
+  // Frames per second the camera delivers; 0 when it does not say.
+  double cameraRate = 0;
   // How files are compressed; invalid (all zero) until a compressor was chosen or defaulted.
   CompressOptions options;
   // How much frame memory may wait for the compressor: a few seconds of a 640 x 480 stream.
@@ -55,8 +61,12 @@ class CVideoRecorder {
   // like videos are reported through `onFolder`. On failure nothing stays open and no file is left.
   AviError openRecording(const QString& videoFolder, QSize frameSize,
                          const std::function<void(const QString&)>& onFolder);
-  // Capture thread: appends one frame when a file is open.
-  void writeFrame(const FrameView& frame);
+  // The rate files are written at: the chosen one, else the camera's (whole frames per second), else 10.
+  int fileRate() const;
+
+  // Capture thread: adds one frame when a file is open, at its place by `captureTime` (seconds on the
+  // monotonic clock); a frame without a capture time fills the file's next step.
+  void writeFrame(const FrameView& frame, std::optional<double> captureTime = std::nullopt);
   // Writes every frame still queued, closes the file and resets the counts.
   Closed closeRecording();
 
@@ -76,13 +86,18 @@ class CVideoRecorder {
   // the recording commands; nothing slow runs under it.
   mutable std::mutex recordingLock_;
   std::condition_variable queued_;
-  std::deque<std::vector<uint8_t>> queue_;
+  struct Queued {
+    std::vector<uint8_t> pixels;
+    int64_t repeatPrevious = 0;  // steps the previous frame fills before this one
+  };
+  std::deque<Queued> queue_;
   std::vector<std::vector<uint8_t>> spare_;
   size_t queueLimit_ = 0;
   bool accepting_ = false;
   bool closing_ = false;
   bool failed_ = false;
   QSize frameSize_;
+  FramePacer pacer_{1};
   QString path_;
   int64_t sampleIndex_ = 0;
   int64_t missing_ = 0;

@@ -223,8 +223,7 @@ void CVideoSettingDlg::fillNormAndResolutionLists() {
   norms_->setCurrentIndex(ntsc ? 0 : 1);
 
   resolutions_->addItems({"320x240", "640x480", ntsc ? "720x480" : "720x576"});
-  const int width = captureResolution().width;
-  resolutions_->setCurrentIndex(width == 320 ? 0 : width == 640 ? 1 : 2);
+  showCaptureResolution();
   setRowVisible(rows_[4], false);
   setRowVisible(rows_[5], true);
 }
@@ -236,12 +235,9 @@ bool CVideoSettingDlg::offersOwnModes() const {
 
 void CVideoSettingDlg::fillOwnModes() {
   ownModes_ = bestModePerSize(host_.graph->frameModes());
-  const CaptureFormat& format = host_.graph->captureFormat();
-  for (const FrameMode& mode : ownModes_) {
+  for (const FrameMode& mode : ownModes_)
     resolutions_->addItem(QString("%1x%2").arg(mode.width).arg(mode.height));
-    if (mode.width == format.width && mode.height == format.height)
-      resolutions_->setCurrentIndex(resolutions_->count() - 1);
-  }
+  showCaptureResolution();
   normLabel_->setText(LanguageText("FrameRate", "Frame rate"));
   fillRates(host_.graph->framesPerSecond());
   normLabel_->show();
@@ -276,6 +272,9 @@ void CVideoSettingDlg::applyOwnMode() {
     return;  // nothing to change: the stream goes on undisturbed
   }
   host_.setCaptureMode(mode.pixelFormat, mode.width, mode.height, rate);
+  // The program may have refused the change (while it records): the lists show the mode in force.
+  showCaptureResolution();
+  fillRates(host_.graph->framesPerSecond());
 }
 
 void CVideoSettingDlg::onSliderMoved(PropertyRow& row) {
@@ -296,20 +295,30 @@ void CVideoSettingDlg::onDeviceChosen(int item) {
 
 void CVideoSettingDlg::applyResolution() {
   if (!ownModes_.empty()) return applyOwnMode();
-  switch (resolutions_->currentIndex()) {
-    case 0:
-      return host_.setResolution(320, 240);
-    case 1:
-      return host_.setResolution(640, 480);
-    case 2:
-      if (snapshotButtonMode()) {
-        const std::optional<uint64_t> standard = amplifier().tvFormat();
-        host_.setResolution(720, !standard || (*standard & kStandardNtscM) ? 480 : 576);
-      }
-      return;
-    default:
-      return;  // an empty list
+  const int item = resolutions_->currentIndex();
+  if (item == 0) {
+    host_.setResolution(320, 240);
+  } else if (item == 1) {
+    host_.setResolution(640, 480);
+  } else if (item == 2 && snapshotButtonMode()) {
+    const std::optional<uint64_t> standard = amplifier().tvFormat();
+    host_.setResolution(720, !standard || (*standard & kStandardNtscM) ? 480 : 576);
   }
+  // The program may have refused the change (while it records): the list shows the size in force.
+  if (item >= 0) showCaptureResolution();
+}
+
+void CVideoSettingDlg::showCaptureResolution() {
+  if (!ownModes_.empty()) {
+    const CaptureFormat& format = host_.graph->captureFormat();
+    for (size_t i = 0; i < ownModes_.size(); ++i) {
+      if (ownModes_[i].width == format.width && ownModes_[i].height == format.height)
+        resolutions_->setCurrentIndex(int(i));
+    }
+    return;
+  }
+  const int width = captureResolution().width;
+  resolutions_->setCurrentIndex(width == 320 ? 0 : width == 640 ? 1 : 2);
 }
 
 void CVideoSettingDlg::onNormChosen(int item) {

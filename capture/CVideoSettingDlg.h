@@ -81,6 +81,7 @@ class CVideoSettingDlg : public QDialog {
   void spin(PropertyRow& row, int delta);
   void onDeviceChosen(int item);
   void applyResolution();
+  void showCaptureResolution();
   void onNormChosen(int item);
   void restoreDefaults();
   VideoProcAmp amplifier() const;

@@ -147,7 +147,7 @@ void FramePipeline::process(std::vector<uint8_t>& frame, int width, int height, 
     const int copy = stillRequest().copyThisFrame.exchange(0);
     if (stillTarget) QCoreApplication::postEvent(stillTarget, new FrameReadyEvent(copy, view));
   }
-  if (recorder && !reduced) recorder(view);
+  if (recorder && !reduced) recorder(view, sampleTime);
 
   // The picture filled by the converter keeps its size while the view shows the frame at its own size.
   const bool filled = previewFilled && !effects.changePixels() && atOwnSize({width, height}, preview);

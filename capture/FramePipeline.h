@@ -35,7 +35,7 @@ inline constexpr QSize kPreviewSize(640, 480);
 // user-interface thread to show. The capture thread never waits for the user-interface thread.
 class FramePipeline {
  public:
-  using Recorder = std::function<void(const FrameView& frame)>;
+  using Recorder = std::function<void(const FrameView& frame, double sampleTime)>;
   using Overlay = std::function<void(QPainter& painter, double scaleX, double scaleY)>;
 
   FramePipeline();

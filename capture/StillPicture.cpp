@@ -22,10 +22,12 @@ QImage composeStill(const BitmapInfoHeader& header, const std::vector<uint8_t>& 
   QPainter painter(&picture);
   OverlayRenderer renderer;
   if (FramePipeline::isStretchedSize(picture.size())) {
-    // The microscope's sizes: drawn as the preview stretches them, the shapes at half scale at 320 x 240.
-    const bool halfScale = picture.size() == QSize(320, 240);
-    OverlayRenderer::DrawStillGuides(painter, picture.size(), guides, halfScale);
-    renderer.DrawShapes(painter, overlay, halfScale ? 0.5 : 1.0, halfScale ? 0.5 : 1.0);
+    // The microscope's sizes: the guides fill the picture; the shapes, kept in the coordinates of the 640 x
+    // 480 preview, land where the windowed preview showed them, whatever it did to the frame's size.
+    OverlayRenderer::DrawStillGuides(painter, picture.size(), guides, picture.size() == QSize(320, 240));
+    const QSize shown = FramePipeline::destinationRect(picture.size(), kPreviewSize, true).size();
+    renderer.DrawShapes(painter, overlay, double(picture.width()) / shown.width(),
+                        double(picture.height()) / shown.height());
     return picture;
   }
   // Any other size: guides and shapes land on the frame where the preview showed them over it.

@@ -22,7 +22,8 @@ int nextStillNumber(const QString& pictureFolder, const std::function<void(const
 QString stillFileName(const QDateTime& time, const QString& magnification, int number);
 
 // The picture of a still: the frame at its own size with the guides and the live measurement burned in,
-// the shapes at half scale for 320 x 240 frames.
+// the shapes where the windowed preview showed them (at half scale for 320 x 240 frames, stretched as the
+// preview stretches the frame for 720 x 576 and other sizes).
 QImage composeStill(const BitmapInfoHeader& header, const std::vector<uint8_t>& pixels,
                     const Guides::State& guides, const OverlaySnapshot& overlay);
 

@@ -26,6 +26,8 @@ class TimeLapseClock {
  public:
   virtual ~TimeLapseClock() = default;
   virtual LocalTime now() const = 0;
+  // A reading that only moves forward, whatever happens to the local time, for timing the shots.
+  virtual std::chrono::milliseconds monotonic() const = 0;
   // Waits `duration`; may return sooner once `keepWaiting` is false.
   virtual void sleep(std::chrono::milliseconds duration, const std::atomic<bool>& keepWaiting) = 0;
 };

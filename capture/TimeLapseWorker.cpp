@@ -1,5 +1,6 @@
 #include "TimeLapseWorker.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace lumo {
@@ -38,20 +39,28 @@ void TimeLapseWorker::run(TimeLapsePlan plan, ShotHandler onShot, CompleteHandle
     clock_.sleep(milliseconds(5), running_);
     if (clock_.now() >= plan.start) break;
   }
-  const int slices = (plan.intervalMinutes * 60 + plan.intervalSeconds) * 1000 / 10;
+  const milliseconds interval((plan.intervalMinutes * 60 + plan.intervalSeconds) * 1000);
+  const milliseconds first = clock_.monotonic();
   int shot = 1;
   for (; shot <= plan.shotCount && running_; ++shot) {
     onShot(shot);
-    for (int slice = 0; slice < slices && running_; ++slice) clock_.sleep(milliseconds(10), running_);
+    waitUntil(first + shot * interval);
   }
   if (shot > plan.shotCount && running_) onComplete();
+}
+
+void TimeLapseWorker::waitUntil(milliseconds due) {
+  for (milliseconds left = due - clock_.monotonic(); running_ && left > milliseconds(0);
+       left = due - clock_.monotonic()) {
+    clock_.sleep(std::min(left, milliseconds(10)), running_);
+  }
 }
 
 QString timeLapseSizeText(int shotCount, int64_t bytesPerPicture) {
   const double hundredthsOfMb = double(shotCount) * double(bytesPerPicture) * 100 / 1048576;
   const int whole = int(hundredthsOfMb / 100);
   const int hundredths = int(hundredthsOfMb - whole * 100.0);
-  return QString::asprintf("%4d.%2d", whole, hundredths);
+  return QString::asprintf("%4d.%02d", whole, hundredths);
 }
 
 }  // namespace lumo

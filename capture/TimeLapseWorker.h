@@ -19,8 +19,9 @@ struct TimeLapsePlan {
 
 // The series of a time-lapse on a thread of its own: it waits until the start time is reached (or has
 // passed, should the clock skip that second), then reports one shot per interval and, once the last
-// interval is over, that the series is complete. Only one series runs at a time: arming a new one first
-// waits for the previous thread, which ends within one 10 ms slice of being stopped.
+// interval is over, that the series is complete. Shot i is due (i - 1) intervals after the first, by the
+// monotonic clock, so a late wake-up never delays the shots after it. Only one series runs at a time: arming
+// a new one first waits for the previous thread, which ends within one 10 ms slice of being stopped.
 class TimeLapseWorker {
  public:
   using ShotHandler = std::function<void(int shot)>;  // called on the worker thread, 1 .. shot count
@@ -39,13 +40,15 @@ class TimeLapseWorker {
 
  private:
   void run(TimeLapsePlan plan, ShotHandler onShot, CompleteHandler onComplete);
+  // Sleeps in slices of at most 10 ms until the monotonic clock reaches `due` or the series is stopped.
+  void waitUntil(std::chrono::milliseconds due);
 
   TimeLapseClock& clock_;
   std::atomic<bool> running_{false};
   std::thread thread_;
 };
 
-// The estimated size of the series in MB for pictures of `bytesPerPicture`: "%4d.%2d" of the whole
+// The estimated size of the series in MB for pictures of `bytesPerPicture`: "%4d.%02d" of the whole
 // megabytes and the hundredths.
 QString timeLapseSizeText(int shotCount, int64_t bytesPerPicture);
 

@@ -62,6 +62,15 @@ void V4l2Stream::setFramesPerSecond(int framesPerSecond) {
   handle_.ioctl(VIDIOC_S_PARM, &parm);
 }
 
+std::optional<double> V4l2Stream::framesPerSecond() const {
+  v4l2_streamparm parm{};
+  parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  if (handle_.ioctl(VIDIOC_G_PARM, &parm) != 0) return std::nullopt;
+  const v4l2_fract interval = parm.parm.capture.timeperframe;
+  if (interval.numerator == 0 || interval.denominator == 0) return std::nullopt;
+  return double(interval.denominator) / interval.numerator;
+}
+
 void V4l2Stream::setStandard(uint64_t standard) {
   v4l2_std_id id = standard;
   handle_.ioctl(VIDIOC_S_STD, &id);

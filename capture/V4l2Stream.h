@@ -39,6 +39,8 @@ class V4l2Stream {
   std::optional<CaptureFormat> setFormat(uint32_t pixelFormat, int width, int height);
   // Asks for a frame rate; the device takes the nearest it offers, or keeps its own (failures are ignored).
   void setFramesPerSecond(int framesPerSecond);
+  // Frames per second the device delivers in the format set; nothing when it does not say.
+  std::optional<double> framesPerSecond() const;
   // The analog TV standard, where the device has one; failures are ignored.
   void setStandard(uint64_t standard);
 

@@ -76,6 +76,7 @@ void CPhotoCanvas::load() {
   if (hasPicture()) {
     ratios_ = lumo::pictureRatios(size.width(), size.height());
     tools_.hitArea = QRect(QPoint(0, 0), basePicture_.size());
+    tools_.pictureSize = size;
   }
   settings_.read(Setting::MeasureTxtColor);
   settings_.read(Setting::LineColor);

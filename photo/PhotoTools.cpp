@@ -56,8 +56,8 @@ void PhotoTools::SetTool(PhotoTool tool, int measureMode) {
 }
 
 MeasureUnits PhotoTools::units() const {
-  return {settings_.unit, int(settings_.decimal), magnification.magnification, videoSize.width(),
-          videoSize.height()};
+  return {settings_.unit, int(settings_.decimal), magnification.magnification, pictureSize.width(),
+          pictureSize.height()};
 }
 
 bool PhotoTools::busy() const {

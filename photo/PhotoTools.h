@@ -100,7 +100,9 @@ class PhotoTools {
   MeasureUnits units() const;
 
   MagnificationState magnification;  // `magnification` is the one labels use
-  QSize videoSize{640, 480};         // the live video size chooses the pixel pitch
+  // The size the picture was taken at chooses the pixel pitch: a still measures as the live picture it
+  // came from did, whatever the live size is now.
+  QSize pictureSize{640, 480};
   CanvasMapping mapping;
   QRect hitArea{0, 0, 640, 480};  // where a new operation may start
   LogFont labelFont;

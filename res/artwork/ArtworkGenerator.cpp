@@ -324,7 +324,8 @@ QImage skin() {
   font.setPixelSize(11);
   p.setFont(font);
   p.setPen(QColor(0x9a, 0xa6, 0xb5));
-  p.drawText(QRectF(700, 537, 144, 22), Qt::AlignRight | Qt::AlignVCenter, "Lumoscope");
+  // Left of where the recording seconds show (from x 663), so that they hide none of it.
+  p.drawText(QRectF(440, 537, 215, 22), Qt::AlignRight | Qt::AlignVCenter, "Lumoscope");
   return image;
 }
 

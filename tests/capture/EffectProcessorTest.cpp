@@ -189,18 +189,22 @@ TEST(EffectStateTest, LatchingRules) {
   }
 }
 
-TEST(EffectPipelineTest, TheFrameBufferAndTheRecorderSeeTheEffects) {
+TEST(EffectPipelineTest, TheFrameBufferAndTheRecorderSeeTheEffectsAndTheCaptureTime) {
   effectState().reset();
   effectState().press(BUTTON_NEGATIVE);
   FramePipeline pipeline;
   pipeline.setView(QSize(16, 8), true, 1, 1);
   std::vector<uint8_t> recorded;
-  pipeline.setRecorder(
-      [&](const FrameView& frame) { recorded.assign(frame.pixels, frame.pixels + frame.size()); });
+  double recordedTime = 0;
+  pipeline.setRecorder([&](const FrameView& frame, double sampleTime) {
+    recorded.assign(frame.pixels, frame.pixels + frame.size());
+    recordedTime = sampleTime;
+  });
   std::vector<uint8_t> frame = uniformFrame(16, 8, {1, 2, 3});
-  pipeline.process(frame, 16, 8, 0);
+  pipeline.process(frame, 16, 8, 12.5);
   effectState().reset();
   EXPECT_EQ(recorded, uniformFrame(16, 8, {254, 253, 252}));
+  EXPECT_EQ(recordedTime, 12.5);
   EXPECT_EQ(frameBuffer().copy().pixels, recorded);
   ASSERT_TRUE(pipeline.latest());
   EXPECT_EQ(pipeline.latest()->pixelColor(0, 0), QColor(252, 253, 254));

@@ -70,6 +70,23 @@ TEST_F(LiveEffectsTest, AnEffectEndsTheOtherAndReleasesTheMeasuringButton) {
   EXPECT_FALSE(effectState().settings().halfTurn);
 }
 
+TEST_F(LiveEffectsTest, AnEffectButtonStaysPressedWhileItsEffectIsOnWhateverElseIsPressed) {
+  press(1187);
+  press(1190);
+  press(1189);
+  ASSERT_EQ(pressedEffectButtons(), (std::vector<int>{1189, 1190}));
+  for (int other : {CMD_LINE, CMD_LINE, CMD_UNDO, CMD_DELETE_ALL_SHAPES}) {
+    dialog->onCommand(other);
+    EXPECT_EQ(pressedEffectButtons(), (std::vector<int>{1189, 1190})) << other;
+  }
+  QTest::mouseClick(dialog->preview(), Qt::RightButton, {}, {100, 100});
+  EXPECT_EQ(pressedEffectButtons(), (std::vector<int>{1189, 1190}));
+  // Pressing a button the user sees pressed switches its effect off.
+  press(1189);
+  EXPECT_EQ(pressedEffectButtons(), std::vector<int>{1190});
+  EXPECT_EQ(effectState().settings().channelMask, CHANNEL_GREEN);
+}
+
 TEST_F(LiveEffectsTest, AStillInBinaryModeIsBlackAndWhite) {
   press(1188);
   ASSERT_TRUE(framesBecome(

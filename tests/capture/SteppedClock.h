@@ -10,7 +10,8 @@
 namespace lumo::test {
 
 // A clock for time-lapse tests: its time moves only while someone sleeps on it, and never past the
-// point the test allows, so a test walks a series through minutes without waiting for them.
+// point the test allows (but for a late wake-up), so a test walks a series through minutes without
+// waiting for them.
 class SteppedClock : public TimeLapseClock {
  public:
   explicit SteppedClock(QDateTime start) : start_(start) {}
@@ -21,13 +22,19 @@ class SteppedClock : public TimeLapseClock {
     return {t.date().year(), t.date().month(),  t.date().day(),
             t.time().hour(), t.time().minute(), t.time().second()};
   }
+  std::chrono::milliseconds monotonic() const override { return std::chrono::milliseconds(elapsed()); }
   void sleep(std::chrono::milliseconds duration, const std::atomic<bool>& keepWaiting) override {
     std::unique_lock lock(mutex_);
     while (elapsed_ + duration.count() > allowed_) {
       if (!keepWaiting) return;
       raised_.wait_for(lock, std::chrono::milliseconds(1));  // looks at `keepWaiting` now and then
     }
-    elapsed_ += duration.count();
+    elapsed_ += duration.count() + lateWakeUp_;
+  }
+  // From now on every sleep lasts this much longer than asked, as on a busy system.
+  void wakeUpLate(qint64 milliseconds) {
+    std::lock_guard lock(mutex_);
+    lateWakeUp_ = milliseconds;
   }
 
   // Lets the time run up to `milliseconds` after the start.
@@ -53,6 +60,7 @@ class SteppedClock : public TimeLapseClock {
   std::condition_variable raised_;
   qint64 elapsed_ = 0;
   qint64 allowed_ = 0;
+  qint64 lateWakeUp_ = 0;
 };
 
 }  // namespace lumo::test

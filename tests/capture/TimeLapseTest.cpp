@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace lumo {
@@ -66,11 +69,12 @@ TEST_F(TimeLapseTest, OpensOnTheClocksTimeWithTheDefaultsAndTheSizeEstimate) {
   for (const auto& [id, text] : shown) EXPECT_EQ(field(id)->text(), text) << id;
   EXPECT_EQ(dialog->windowTitle(), "Capture Setting");
   EXPECT_EQ(button(1015)->text(), "Start");
-  // 8 pictures of 640 x 480 x 3 bytes are 7.03 MB, shown as the whole megabytes, a point and "%2d".
-  EXPECT_EQ(field(1080)->text(), "   7. 3");
+  // 8 pictures of 640 x 480 x 3 bytes are 7.03 MB: the hundredths always in two digits.
+  EXPECT_EQ(field(1080)->text(), "   7.03");
   type(1025, "200");
   EXPECT_EQ(field(1080)->text(), " 175.78");
-  EXPECT_EQ(timeLapseSizeText(1, 2149581), "   2. 5");
+  EXPECT_EQ(timeLapseSizeText(1, 2149581), "   2.05");
+  EXPECT_EQ(timeLapseSizeText(0, 2149581), "   0.00");
   EXPECT_EQ(timeLapseSizeText(200, 720 * 576 * 3), " 237.30");
 }
 
@@ -164,6 +168,27 @@ TEST(TimeLapseWorkerTest, AStartSecondTheClockSkipsStillStartsTheSeries) {
   clock.allow(7000 + 6000 + 5);
   EXPECT_TRUE(QTest::qWaitFor([&] { return bool(complete); }, 10000));
   EXPECT_EQ(shots, 2);
+}
+
+TEST(TimeLapseWorkerTest, ShotsStayOnTheirTimesWhenEverySleepWakesUpLate) {
+  test::SteppedClock clock(kOpened);
+  clock.wakeUpLate(3);
+  TimeLapseWorker worker(clock);
+  std::vector<qint64> shotTimes;  // written by the worker only, read after it completed
+  std::atomic<bool> complete = false;
+  const TimeLapsePlan plan{{2026, 12, 12, 10, 0, 1}, 1, 0, 200};  // a picture a minute
+  ASSERT_TRUE(worker.start(
+      plan, [&](int) { shotTimes.push_back(clock.elapsed()); }, [&] { complete = true; }));
+  clock.allow(std::numeric_limits<qint64>::max() / 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bool(complete); }, 60000));
+  ASSERT_EQ(shotTimes.size(), 200u);
+  const qint64 first = shotTimes.front();
+  for (size_t i = 0; i < shotTimes.size(); ++i) {
+    const qint64 due = first + qint64(i) * 60000;
+    EXPECT_GE(shotTimes[i], due) << i;
+    EXPECT_LE(shotTimes[i], due + 13) << i << ": at most one late slice";
+  }
+  EXPECT_LE(clock.elapsed(), first + 200 * 60000 + 13) << "complete one interval after the last shot";
 }
 
 TEST_F(TimeLapseTest, TheClockButtonOpensTheDialogOnlyInThePreview) {

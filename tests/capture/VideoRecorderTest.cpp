@@ -11,7 +11,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -229,10 +231,51 @@ TEST(VideoRecorder, FramesTheCompressorCannotTakeInTimeAreCountedNotLost) {
   EXPECT_FALSE(closed.error);
   EXPECT_GE(closed.missing, 1);  // the frame of another size, and those that found the queue full
   EXPECT_EQ(closed.frames + closed.missing, 41);
+  EXPECT_EQ(closed.received, 41);
   EXPECT_EQ(test::probeVideo(closed.path)["nb_read_frames"], QString::number(closed.frames));
 
   recorder.writeFrame({frame.data(), 320, 240});  // after the close: nothing is open, nothing counts
   EXPECT_EQ(recorder.sampleIndex(), 0);
+}
+
+TEST(VideoRecorder, FramesTakeTheirPlaceByCaptureTimeSoTheFilePlaysAsLongAsItWasRecorded) {
+  // Six seconds of a 30-frame camera, which sends nothing from 3 s to 3.5 s; each frame's grey level is
+  // its number.
+  const QSize size(32, 24);
+  std::vector<int> sent;
+  for (int i = 0; i < 180; ++i) {
+    if (i < 90 || i >= 105) sent.push_back(i);
+  }
+  for (const int rate : {30, 12}) {
+    CVideoRecorder recorder;
+    recorder.frameRate = rate;
+    recorder.options = compressOptionsFor(*findCompressor(fourCC("DIB ")), 10000);
+    ASSERT_FALSE(recorder.openRecording(test::freshFolder("paced"), size, {}));
+    for (const int i : sent) {
+      const std::vector<uint8_t> frame(size_t(size.width()) * size.height() * 3, uint8_t(i));
+      recorder.writeFrame({frame.data(), size.width(), size.height()}, 100.0 + i / 30.0);
+    }
+    const CVideoRecorder::Closed closed = recorder.closeRecording();
+    ASSERT_FALSE(closed.error);
+    EXPECT_NEAR(test::playingSeconds(closed.path), 6.0, 6.0 * 0.02) << rate;
+
+    std::vector<int> shown;
+    for (const QByteArray& frame : test::decodedFrames(closed.path, size.width() * size.height() * 3)) {
+      shown.push_back(uint8_t(frame[0]));
+    }
+    ASSERT_EQ(int64_t(shown.size()), closed.frames) << rate;
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << rate << ": in capture order";
+    const int beforeStall = *std::prev(std::lower_bound(shown.begin(), shown.end(), 90));
+    for (size_t i = 1; i < shown.size(); ++i) {
+      if (shown[i] == shown[i - 1]) {
+        EXPECT_EQ(shown[i], beforeStall) << rate << ": repeated only in the stall";
+      }
+    }
+    if (rate == 30) {
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), 89), 16) << "frame 89 stands from 2.97 s to 3.5 s";
+      EXPECT_EQ(std::set<int>(shown.begin(), shown.end()).size(), sent.size()) << "every frame once";
+    }
+  }
 }
 
 // The file may grow to `bytes` and no further, as on a full disk.

@@ -7,11 +7,13 @@
 #include "FramePipeline.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "Resources.h"
 #include "SoundPlayer.h"
 #include "VideoProbe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,7 +96,7 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
   test::whenModalAppears([](QWidget* recorder) {
     EXPECT_EQ(recorder->objectName(), "361");
     EXPECT_EQ(recorder->windowTitle(), "Recorder Setting");
-    EXPECT_EQ(recorder->findChild<QLineEdit*>("1104")->text(), "12");
+    EXPECT_EQ(recorder->findChild<QLineEdit*>("1104")->text(), "30") << "the camera's own rate";
     EXPECT_EQ(recorder->findChild<QLineEdit*>("1106")->text(), "10");
     EXPECT_TRUE(recorder->findChild<QCheckBox*>("1105")->isChecked());
     test::whenModalAppears([](QWidget* chooser) {
@@ -105,6 +107,7 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
       QTest::mouseClick(chooser->findChild<QAbstractButton*>("1"), Qt::LeftButton);
     });
     QTest::mouseClick(recorder->findChild<QAbstractButton*>("3"), Qt::LeftButton);
+    recorder->findChild<QLineEdit*>("1104")->setText("12");
     auto* seconds = recorder->findChild<QLineEdit*>("1106");
     seconds->setText("2");
     QTest::mouseClick(recorder->findChild<QAbstractButton*>("1"), Qt::LeftButton);
@@ -175,6 +178,113 @@ TEST_F(VideoRecordingTest, F3RecordsHdFramesWithMotionJpeg) {
   EXPECT_EQ(probe["codec_name"], "mjpeg");
   EXPECT_EQ(probe["width"], "1280");
   EXPECT_EQ(probe["height"], "720");
+}
+
+TEST_F(VideoRecordingTest, RecordingsPlayAsLongAsTheyWereRecordedAtTheCamerasRateAndAtALowerOne) {
+  // F3 before any rate was chosen records at the camera's own rate.
+  videoRecorder().frameRate = 0;
+  QElapsedTimer clock;
+  QTest::keyClick(dialog, Qt::Key_F3);
+  clock.start();
+  ASSERT_TRUE(dialog->isRecording());
+  QTest::qWait(6000);
+  const double quickSeconds = clock.elapsed() / 1000.0;
+  QTest::keyClick(dialog, Qt::Key_F4);
+  EXPECT_EQ(probeLastRecording()["r_frame_rate"], "30/1");
+  EXPECT_NEAR(test::playingSeconds(dialog->lastRecording().path), quickSeconds, quickSeconds * 0.02);
+
+  // A third of the camera's rate, chosen in the dialog, until its time limit.
+  test::whenModalAppears([](QWidget* recorder) {
+    EXPECT_EQ(recorder->findChild<QLineEdit*>("1104")->text(), "30");
+    recorder->findChild<QLineEdit*>("1104")->setText("10");
+    recorder->findChild<QLineEdit*>("1106")->setText("8");
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+  });
+  dialog->onCommand(CMD_TAKE_VIDEO);
+  clock.start();
+  ASSERT_TRUE(dialog->isRecording());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 30000));
+  const double ranSeconds = clock.elapsed() / 1000.0;  // the limit, and a busy machine's late ticks
+  EXPECT_EQ(probeLastRecording()["r_frame_rate"], "10/1");
+  const double played = test::playingSeconds(dialog->lastRecording().path);
+  EXPECT_GE(played, 8.0 * 0.98);
+  EXPECT_LE(played, ranSeconds * 1.02);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+TEST_F(VideoRecordingTest, TheResolutionStaysWhileRecordingAndTheFileKeepsEveryFrame) {
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_TRUE(recordFrames(10));
+  QTest::keyClick(dialog, Qt::Key_F12);
+  EXPECT_EQ(messages,
+            QStringList{"The resolution cannot change while a video is recorded. Stop the recording first."});
+  EXPECT_EQ(dialog->captureSize(), QSize(640, 480));
+  dialog->onCommand(CMD_RESOLUTION_720);  // the menu
+  EXPECT_EQ(messages.size(), 2);
+  test::whenModalAppears([](QWidget* settings) {
+    auto* resolutions = settings->findChild<QComboBox*>("1096");
+    resolutions->setCurrentIndex(0);
+    emit resolutions->activated(0);
+    EXPECT_EQ(resolutions->currentText(), "640x480") << "the list shows the size in force";
+    QTest::mouseClick(settings->findChild<QAbstractButton*>("1079"), Qt::LeftButton);  // Default
+    EXPECT_EQ(resolutions->currentText(), "640x480");
+    settings->close();
+  });
+  dialog->onCommand(CMD_VIDEO_SETTINGS);
+  EXPECT_EQ(messages.size(), 4);
+  EXPECT_TRUE(dialog->isRecording());
+  const int64_t before = videoRecorder().sampleIndex();
+  ASSERT_TRUE(recordFrames(int(before) + 10)) << "the recording goes on";
+  QTest::keyClick(dialog, Qt::Key_F4);
+  probeLastRecording();  // nothing missing
+  EXPECT_EQ(messages.size(), 4);
+
+  QTest::keyClick(dialog, Qt::Key_F12);  // once the recording has ended, the size changes
+  EXPECT_EQ(dialog->captureSize(), QSize(720, 480));
+  EXPECT_EQ(messages.size(), 4);
+}
+
+TEST_F(VideoRecordingTest, AVideoFolderThatIsAFileGivesOneMessageAndNoRecording) {
+  QDir(program.paths.videoFolder()).removeRecursively();
+  test::writeFile(program.paths.videoFolder(), "not a folder");
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages.front().startsWith("Open avi file failed")) << messages.front().toStdString();
+  EXPECT_FALSE(dialog->isRecording());
+  EXPECT_EQ(dialog->recordingSeconds(), 0);
+  QTest::qWait(1200);
+  EXPECT_EQ(dialog->recordingSeconds(), 0) << "no counter runs";
+
+  // The recorder dialog says it when OK is pressed and stays open for Cancel.
+  test::whenModalAppears([](QWidget* recorder) {
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+    EXPECT_TRUE(recorder->isVisible());
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("2"), Qt::LeftButton);
+  });
+  dialog->onCommand(CMD_TAKE_VIDEO);
+  EXPECT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+  EXPECT_FALSE(dialog->isRecording());
+}
+
+TEST_F(VideoRecordingTest, TheSecondsCountHidesNoneOfTheStatusCaption) {
+  QTest::keyClick(dialog, Qt::Key_F3);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->recordingSeconds() >= 1; }, 20000));
+  ASSERT_GT(clockPixels(), 10);
+  // The caption's letters are the light pixels of the skin's status strip; every one still shows.
+  const QImage skin = bitmapResource(140).toImage();
+  const QRect strip(200, 537, 649, 22);
+  const QImage shown = dialog->client()->grab(strip).toImage();
+  int letters = 0;
+  for (int y = strip.top(); y <= strip.bottom(); ++y) {
+    for (int x = strip.left(); x <= strip.right(); ++x) {
+      if (qGray(skin.pixel(x, y)) < 110) continue;
+      ++letters;
+      ASSERT_EQ(shown.pixel(x - strip.left(), y - strip.top()) & 0xffffff, skin.pixel(x, y) & 0xffffff)
+          << x << "," << y;
+    }
+  }
+  EXPECT_GT(letters, 20);
+  QTest::keyClick(dialog, Qt::Key_F4);
 }
 
 TEST_F(VideoRecordingTest, TheRecordedFrameIsTheFrameAfterTheEffectsWithoutTheOverlay) {
