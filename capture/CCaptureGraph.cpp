@@ -183,7 +183,7 @@ bool CCaptureGraph::restart() {
 }
 
 void CCaptureGraph::setResolution(int width, int height) {
-  const int rate = header_.avgTimePerFrame > 0 ? framesPerSecond() : 30;
+  const int rate = header_.avgTimePerFrame > 0 ? askedFramesPerSecond() : 30;
   changeFormat(
       headerFor(header_.bmi.compression ? header_.bmi.compression : V4L2_PIX_FMT_YUYV, width, height, rate));
 }
@@ -210,7 +210,7 @@ std::vector<FrameMode> CCaptureGraph::frameModes() const {
   return stream_.isOpen() ? lumo::frameModes(stream_.device()) : std::vector<FrameMode>{};
 }
 
-int CCaptureGraph::framesPerSecond() const {
+int CCaptureGraph::askedFramesPerSecond() const {
   return header_.avgTimePerFrame > 0 ? int(std::lround(1e7 / double(header_.avgTimePerFrame))) : 0;
 }
 

@@ -58,7 +58,7 @@ class CCaptureGraph : public QWidget {
   // What the open camera offers (none while no camera is open).
   std::vector<FrameMode> frameModes() const;
   // The frame rate the capture format asks for.
-  int framesPerSecond() const;
+  int askedFramesPerSecond() const;
 
   bool isStarted() const { return started_; }
   bool isRunning() const { return running_; }

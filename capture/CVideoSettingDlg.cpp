@@ -239,7 +239,7 @@ void CVideoSettingDlg::fillOwnModes() {
     resolutions_->addItem(QString("%1x%2").arg(mode.width).arg(mode.height));
   showCaptureResolution();
   normLabel_->setText(LanguageText("FrameRate", "Frame rate"));
-  fillRates(host_.graph->framesPerSecond());
+  fillRates(host_.graph->askedFramesPerSecond());
   normLabel_->show();
   norms_->show();
 }
@@ -265,16 +265,16 @@ void CVideoSettingDlg::applyOwnMode() {
   const int item = resolutions_->currentIndex();
   if (item < 0 || item >= int(ownModes_.size())) return;
   const FrameMode& mode = ownModes_[size_t(item)];
-  const int rate = norms_->count() > 0 ? norms_->currentData().toInt() : host_.graph->framesPerSecond();
+  const int rate = norms_->count() > 0 ? norms_->currentData().toInt() : host_.graph->askedFramesPerSecond();
   const CaptureFormat& format = host_.graph->captureFormat();
   if (mode.pixelFormat == format.pixelFormat && mode.width == format.width && mode.height == format.height &&
-      rate == host_.graph->framesPerSecond()) {
+      rate == host_.graph->askedFramesPerSecond()) {
     return;  // nothing to change: the stream goes on undisturbed
   }
   host_.setCaptureMode(mode.pixelFormat, mode.width, mode.height, rate);
   // The program may have refused the change (while it records): the lists show the mode in force.
   showCaptureResolution();
-  fillRates(host_.graph->framesPerSecond());
+  fillRates(host_.graph->askedFramesPerSecond());
 }
 
 void CVideoSettingDlg::onSliderMoved(PropertyRow& row) {
