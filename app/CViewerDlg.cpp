@@ -59,11 +59,7 @@ class SkinSurface : public QWidget {
     dialog_->drawRecordingClock(painter);
   }
   void resizeEvent(QResizeEvent*) override {
-    if (dialog_->isFullScreenMode()) {
-      dialog_->layOutFullScreen(size());
-    } else if (dialog_->skinSizePending_) {
-      dialog_->restoreSkinSize();
-    }
+    if (dialog_->isFullScreenMode()) dialog_->layOutFullScreen(size());
   }
   // The window menu belongs to the bare skin of the top strip; a right click anywhere else (the preview,
   // the file list, a button) means something else or nothing.
@@ -635,7 +631,8 @@ void CViewerDlg::leaveFullScreen() {
   setWindowTitle(savedTitle_);
   if (WindowSystem::compositorOwnsGeometry()) {
     // The window keeps the full-screen size until the compositor confirms the normal state: drawn at another
-    // size before that, it would break the protocol. Its next size change brings the skin's size back.
+    // size before that, it would break the protocol. The size the compositor then gives brings the skin's
+    // back.
     skinSizePending_ = true;
   } else {
     restoreSkinSize();
@@ -657,6 +654,11 @@ void CViewerDlg::leaveFullScreen() {
   QTimer::singleShot(0, this, [this] {
     if (!fullScreen_) tooltips_.registerAll();
   });
+}
+
+void CViewerDlg::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (skinSizePending_ && !fullScreen_) restoreSkinSize();
 }
 
 void CViewerDlg::restoreSkinSize() {

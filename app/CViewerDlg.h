@@ -124,6 +124,7 @@ class CViewerDlg : public QMainWindow {
   void timerEvent(QTimerEvent* event) override;
   void customEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -12,11 +12,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 (cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
 deb=$(ls "$scratch"/lumoscope_*.deb)
 # Tags of the informational levels are left out; every error and warning fails.
-lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian"
+report=$(lintian --fail-on error,warning --tag-display-limit 0 "$deb" 2>&1) || { echo "$report"; fail "lintian"; }
 
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/share/man/man1/lumoscope.1.gz ./usr/share/doc/lumoscope/copyright \
-  ./usr/share/doc/lumoscope/changelog.gz ./lib/udev/rules.d/70-lumoscope-camera-button.rules; do
+  ./usr/share/doc/lumoscope/changelog.gz ./usr/lib/udev/rules.d/70-lumoscope-camera-button.rules; do
   grep -q " $file\$" <<<"$contents" || fail "not in the package: $file"
 done
 control=$(dpkg-deb -f "$deb")
