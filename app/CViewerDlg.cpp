@@ -222,7 +222,7 @@ void CViewerDlg::buildLayout() {
   connect(magnificationField_, &QLineEdit::textChanged, this, &CViewerDlg::onMagnificationChanged);
 
   readTooltipTexts();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the skin does not stretch
+  restoreSkinSize();
   adjustSize();
   // Centred on the primary screen where the program places its windows; a compositor places them itself.
   const QScreen* screen = QApplication::primaryScreen();
@@ -664,7 +664,15 @@ void CViewerDlg::resizeEvent(QResizeEvent* event) {
 void CViewerDlg::restoreSkinSize() {
   skinSizePending_ = false;
   client_->setMinimumSize(bitmapResource(140).size());
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  if (!WindowSystem::compositorOwnsGeometry()) {
+    layout()->setSizeConstraint(QLayout::SetFixedSize);  // the skin does not stretch
+    return;
+  }
+  // A Wayland window with a maximum size cannot be maximized: Qt cuts the compositor's maximized size down to
+  // it, which the compositor takes for a protocol error. The window keeps only its minimum, at which it
+  // starts.
+  layout()->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(minimumSizeHint());
 }
 
 void CViewerDlg::closeEvent(QCloseEvent* event) {

@@ -129,7 +129,7 @@ class CViewerDlg : public QMainWindow {
 
  private:
   void buildLayout();
-  // The skin's fixed size, after full screen.
+  // The skin's size, at the start and after full screen.
   void restoreSkinSize();
   void createToolButtons();
   void readTooltipTexts();

@@ -2,11 +2,13 @@
 #include "CSkinButton.h"
 #include "LiveShapes.h"
 #include "MainCommands.h"
+#include "WindowSystem.h"
 #include "capture/CaptureTestSupport.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,11 @@ class WindowSystemTest : public ::testing::Test {
 
 TEST_F(WindowSystemTest, MaximizeShowsThePreviewOverTheWholeScreenAndEscapeBringsTheSkinBack) {
   const QSize skin = dialog->size();
+  if (WindowSystem::compositorOwnsGeometry()) {
+    // The title bar's Maximize asks the compositor, which sends its size before the program hears of it: a
+    // maximum size would cut that size down and end the program.
+    EXPECT_EQ(dialog->windowHandle()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
   dialog->showMaximized();  // what the title bar's Maximize button asks for
   LUMO_WAIT_FOR(dialog->isFullScreenMode());
   const QSize screen = dialog->screen()->geometry().size();
