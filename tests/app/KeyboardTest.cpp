@@ -5,6 +5,7 @@
 #include "LiveShapes.h"
 #include "MainCommands.h"
 #include "QtTranslations.h"
+#include "ShippedProgram.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -30,12 +31,7 @@ namespace {
 class KeyboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    paths.programFolder = test::freshFolder("program");
-    paths.userFolder = test::freshFolder("user");
-    paths.documentsFolder = test::freshFolder("documents");
-    for (const QString& file : QDir(LUMOSCOPE_RUNTIME_DIR).entryList({"*.ini"})) {
-      QFile::copy(QString(LUMOSCOPE_RUNTIME_DIR) + "/" + file, paths.programFolder + "/" + file);
-    }
+    paths = test::programWithShippedLanguages();
     RegistryStore::currentUser().deleteKey(kRegistryRoot);
     SettingsStore::instance().ensureFirstRunDefaults();
     RegistryStore::currentUser().setDword(kLanguageKey, "sys_date", 0);

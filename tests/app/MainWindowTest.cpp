@@ -8,6 +8,7 @@
 #include "LiveShapes.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "ShippedProgram.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -30,13 +31,7 @@ namespace {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    paths.programFolder = test::freshFolder("program");
-    paths.userFolder = test::freshFolder("user");
-    paths.documentsFolder = test::freshFolder("documents");
-    for (const QString& file : QDir(LUMOSCOPE_RUNTIME_DIR).entryList({"*.ini"})) {
-      if (file != "CalibrationIni.ini")
-        QFile::copy(QString(LUMOSCOPE_RUNTIME_DIR) + "/" + file, paths.programFolder + "/" + file);
-    }
+    paths = test::programWithShippedLanguages();
     test::writeFile(paths.calibrationFile(), "[60.0]\n60.0=651.5\n");
     setMessageHandler([this](const MessageRequest& r) {
       messages << r.text;
