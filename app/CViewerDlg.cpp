@@ -23,6 +23,7 @@
 #include "Resources.h"
 #include "SleepWatcher.h"
 #include "WindowMessages.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,7 +59,7 @@ class SkinSurface : public QWidget {
     dialog_->drawRecordingClock(painter);
   }
   void resizeEvent(QResizeEvent*) override {
-    if (dialog_->isFullScreenMode()) dialog_->preview()->setGeometry(rect());
+    if (dialog_->isFullScreenMode()) dialog_->layOutFullScreen(size());
   }
   // The window menu belongs to the bare skin of the top strip; a right click anywhere else (the preview,
   // the file list, a button) means something else or nothing.
@@ -121,6 +122,7 @@ void CViewerDlg::initDialog() {
   settings_.read(Setting::LanId);
   settings_.read(Setting::SubLanIdd);
   Language::current().selectAtStartup(settings_.values, paths_.programFolder);
+  qtTranslations_.follow(Language::current().languageFile());
   settings_.readDrawingSettings();
   measurement_.labelColor = settings_.values.measureTxtColor;
   buildLayout();
@@ -133,6 +135,8 @@ void CViewerDlg::initDialog() {
   connect(menuBar(), &QMenuBar::triggered, this, [this](QAction* action) {
     if (action->data().isValid()) onCommand(action->data().toInt());
   });
+  connect(menuBar()->findChild<QAction*>(QString::number(CMD_QUIT)), &QAction::triggered, this,
+          &QWidget::close);
   QFile::remove(paths_.videoFolder() + "/test.avi");
   restoreHint_ = LanguageText("EscRestore", "ESC Restore");
   contextMenu_ = new QMenu(this);
@@ -221,9 +225,11 @@ void CViewerDlg::buildLayout() {
   connect(magnificationField_, &QLineEdit::textChanged, this, &CViewerDlg::onMagnificationChanged);
 
   readTooltipTexts();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // the skin does not stretch
+  restoreSkinSize();
   adjustSize();
-  if (const QScreen* screen = QApplication::primaryScreen()) {
+  // Centred on the primary screen where the program places its windows; a compositor places them itself.
+  const QScreen* screen = QApplication::primaryScreen();
+  if (screen && !WindowSystem::compositorOwnsGeometry()) {
     QRect frame(QPoint(), size());
     frame.moveCenter(screen->geometry().center());
     move(frame.topLeft());
@@ -245,7 +251,12 @@ void CViewerDlg::createToolButtons() {
 void CViewerDlg::readTooltipTexts() {
   tooltips_.clear();
   for (const ToolButtonInfo& info : toolButtons()) {
-    if (info.tipKey) tooltips_.add(info.id, buttons_.at(info.id), LanguageText(info.tipKey, info.tipDefault));
+    if (info.tipKey) {
+      tooltips_.add(info.id, buttons_.at(info.id), LanguageText(info.tipKey, info.tipDefault));
+    } else {
+      // The one button without a tip still has a name for screen readers.
+      buttons_.at(info.id)->setAccessibleName(LanguageText("ShapeMenuName", "Measurement menu"));
+    }
   }
 }
 
@@ -380,6 +391,7 @@ void CViewerDlg::onCommand(int command) {
 void CViewerDlg::switchLanguage(int primary, int sub) {
   Language::current().clear();
   Language::current().select(uint16_t(primary), uint16_t(sub), paths_.programFolder);
+  qtTranslations_.follow(Language::current().languageFile());
   applyMainMenuTexts(menuBar());
   applyContextMenuTexts(contextMenu_);
   readTooltipTexts();
@@ -452,6 +464,11 @@ bool CViewerDlg::handleKey(QKeyEvent* key) {
     case Qt::Key_F12:
       onCommand(CMD_RESOLUTION_720);
       return true;
+    case Qt::Key_F10:
+      // The keyboard's way into the menus, as on other desktops.
+      if (!fullScreen_ && !menuBar()->actions().isEmpty())
+        menuBar()->setActiveAction(menuBar()->actions().first());
+      return true;
     case Qt::Key_Escape:
       if (fullScreen_) leaveFullScreen();
       return true;
@@ -478,7 +495,19 @@ bool CViewerDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == preview_ &&
       (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
        event->type() == QEvent::MouseButtonDblClick)) {
-    return handlePreviewMouse(static_cast<QMouseEvent*>(event));
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    return handlePreviewMouse(mouse, mouse->position());
+  }
+  if (isHeldByShape(widget, event->type())) {
+    // Where the window system grants no grab, the rest of the window is held here: its clicks are dropped
+    // as clicks outside the preview are, and its moves stop the shape at the preview's edge. Inside the
+    // preview the event is the preview's own, passed up to its parents.
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPointF local = preview_->mapFrom(this, widget->mapTo(this, mouse->position()));
+    if (!preview_->rect().contains(local.toPoint())) {
+      handlePreviewMouse(mouse, local);
+      return true;
+    }
   }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
     handleLibraryMouse(watched, static_cast<QMouseEvent*>(event));
@@ -550,7 +579,12 @@ void CViewerDlg::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange) return;
   const bool wasFullScreen = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowFullScreen;
   if ((windowState() & Qt::WindowMaximized) && !fullScreen_) {
-    QTimer::singleShot(0, this, &CViewerDlg::enterFullScreen);
+    if (WindowSystem::compositorOwnsGeometry()) {
+      // At once: the skin's fixed size must give way before the window is drawn at the compositor's size.
+      enterFullScreen();
+    } else {
+      QTimer::singleShot(0, this, &CViewerDlg::enterFullScreen);
+    }
   } else if (fullScreen_ && wasFullScreen && !(windowState() & Qt::WindowFullScreen)) {
     // The window manager ended full screen: leave it as Esc does.
     QTimer::singleShot(0, this, &CViewerDlg::leaveFullScreen);
@@ -567,20 +601,30 @@ void CViewerDlg::enterFullScreen() {
   mediaList_->hide();
   menuBar()->hide();
   tooltips_.removeAll();
-  const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-  const QSize screenSize = screen->geometry().size();
-  scaleX_ = screenSize.width() * (captureSize() == QSize(720, 480) ? 1.0 / 720 : 1.0 / 640);
-  scaleY_ = screenSize.height() * 1.0 / 480;
-  preview_->setView(false, scaleX_, scaleY_);
   preview_->setRestoreHint(restoreHint_, true);
-  // Cover the screen ourselves: without a window manager nobody acts on the full-screen state.
+  // The skin's fixed size gives way to the screen's.
   client_->setMinimumSize(0, 0);
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (WindowSystem::compositorOwnsGeometry()) {
+    // The compositor sizes a full-screen window: ask for the state and lay out at the size it sends.
+    showFullScreen();
+    layOutFullScreen(client_->size());
+    return;
+  }
+  // Without a window manager nobody acts on the full-screen state: cover the screen ourselves.
+  const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
   setGeometry(screen->geometry());
   showFullScreen();
-  preview_->setGeometry(client_->rect());
+  layOutFullScreen(screen->geometry().size());
+}
+
+void CViewerDlg::layOutFullScreen(QSize area) {
+  scaleX_ = area.width() * (captureSize() == QSize(720, 480) ? 1.0 / 720 : 1.0 / 640);
+  scaleY_ = area.height() * 1.0 / 480;
+  preview_->setView(false, scaleX_, scaleY_);
+  preview_->setGeometry(QRect(QPoint(), area));
 }
 
 void CViewerDlg::leaveFullScreen() {
@@ -588,9 +632,15 @@ void CViewerDlg::leaveFullScreen() {
   fullScreen_ = false;
   showNormal();
   setWindowTitle(savedTitle_);
-  client_->setMinimumSize(bitmapResource(140).size());
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
-  setGeometry(savedGeometry_);
+  if (WindowSystem::compositorOwnsGeometry()) {
+    // The window keeps the full-screen size until the compositor confirms the normal state: drawn at another
+    // size before that, it would break the protocol. The size the compositor then gives brings the skin's
+    // back.
+    skinSizePending_ = true;
+  } else {
+    restoreSkinSize();
+    setGeometry(savedGeometry_);
+  }
   preview_->setGeometry(kPreviewRect);
   preview_->setRestoreHint(restoreHint_, false);
   for (const ToolButtonInfo& info : toolButtons()) buttons_.at(info.id)->setVisible(!info.hidden);
@@ -607,6 +657,25 @@ void CViewerDlg::leaveFullScreen() {
   QTimer::singleShot(0, this, [this] {
     if (!fullScreen_) tooltips_.registerAll();
   });
+}
+
+void CViewerDlg::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (skinSizePending_ && !fullScreen_) restoreSkinSize();
+}
+
+void CViewerDlg::restoreSkinSize() {
+  skinSizePending_ = false;
+  client_->setMinimumSize(bitmapResource(140).size());
+  if (!WindowSystem::compositorOwnsGeometry()) {
+    layout()->setSizeConstraint(QLayout::SetFixedSize);  // the skin does not stretch
+    return;
+  }
+  // A Wayland window with a maximum size cannot be maximized: Qt cuts the compositor's maximized size down to
+  // it, which the compositor takes for a protocol error. The window keeps only its minimum, at which it
+  // starts.
+  layout()->setSizeConstraint(QLayout::SetMinimumSize);
+  resize(minimumSizeHint());
 }
 
 void CViewerDlg::closeEvent(QCloseEvent* event) {

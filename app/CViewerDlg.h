@@ -6,6 +6,7 @@
 #include "LiveMeasurement.h"
 #include "LogFont.h"
 #include "MediaEntry.h"
+#include "QtTranslations.h"
 #include "SettingsStore.h"
 #include "SkinTooltips.h"
 #include "TimerTable.h"
@@ -70,6 +71,10 @@ class CViewerDlg : public QMainWindow {
   // Runs a command by its id, as a menu item, tool button or key does.
   void onCommand(int command);
 
+  // Opens pictures in the photo measure dialog and videos in the player, one after another, once no other
+  // dialog is open.
+  void openFiles(const QStringList& files);
+
   // Hands the file to the user's mail program through the mail bar.
   void sendByMail(const QString& path);
 
@@ -104,6 +109,8 @@ class CViewerDlg : public QMainWindow {
 
   void enterFullScreen();
   void leaveFullScreen();
+  // Stretches the preview over the full-screen window's client area, scaling the overlay with it.
+  void layOutFullScreen(QSize area);
 
   // The system menu's items: minimise, full screen, close and, when `aboutText` is not empty, About.
   static void buildSystemMenu(QMenu& menu, const QString& aboutText);
@@ -117,10 +124,13 @@ class CViewerDlg : public QMainWindow {
   void timerEvent(QTimerEvent* event) override;
   void customEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildLayout();
+  // The skin's size, at the start and after full screen.
+  void restoreSkinSize();
   void createToolButtons();
   void readTooltipTexts();
   // Stops the preview and starts it again on the camera found now; shows the no-camera text without one.
@@ -165,8 +175,12 @@ class CViewerDlg : public QMainWindow {
   void runPenSettings();
   // Opens the file of the last Open or double click in the photo measure dialog.
   void openPicture();
+  void openNextFile();
   void toggleGuide(int command);
-  bool handlePreviewMouse(QMouseEvent* event);
+  // A mouse event over the preview, or held by the shape being built; `local` is in the preview's
+  // coordinates.
+  bool handlePreviewMouse(QMouseEvent* event, QPointF local);
+  bool isHeldByShape(QWidget* widget, QEvent::Type type) const;
   std::optional<QPoint> previewPoint(QPointF local) const;
   void updateMouseCapture();
   void onModalWindowShownOrHidden(QEvent::Type type);
@@ -204,6 +218,7 @@ class CViewerDlg : public QMainWindow {
   QString savedTitle_;
   QRect savedGeometry_;
   bool fullScreen_ = false;
+  bool skinSizePending_ = false;
   bool cameraConnected_ = false;
   bool recording_ = false;
   int recordSeconds_ = 0;
@@ -223,6 +238,8 @@ class CViewerDlg : public QMainWindow {
   CMediaListView* mediaList_ = nullptr;
   std::unique_ptr<MediaFileCommands> fileCommands_;
   QString openPath_;
+  QStringList filesToOpen_;
+  QtTranslations qtTranslations_;
 
   friend class SkinSurface;
 };

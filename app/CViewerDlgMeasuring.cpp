@@ -16,9 +16,9 @@
 #include "PhotoFonts.h"
 #include "Resources.h"
 #include "WindowMessages.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -101,15 +101,15 @@ void CViewerDlg::showShapeMenu() {
   menu.backgroundColor = colorOf(16249838);
   menu.highlightColor = colorOf(12937777);
   const QIcon icon = iconResource(249);
-  menu.AppendItem(CMD_UNDO, LanguageText("Undo", "Undo"), icon);
-  menu.AppendItem(CMD_REDO, LanguageText("Redo", "Redo"), icon);
-  menu.AppendItem(CMD_DELETE_ALL_SHAPES, LanguageText("DeleteAll", "Delete All"), icon);
+  menu.AppendItem(CMD_UNDO, LanguageText("Undo", "&Undo"), icon);
+  menu.AppendItem(CMD_REDO, LanguageText("Redo", "&Redo"), icon);
+  menu.AppendItem(CMD_DELETE_ALL_SHAPES, LanguageText("DeleteAll", "Delete &All"), icon);
   menu.AppendSeparator();
-  menu.AppendItem(CMD_CROSS_LINE, LanguageText("Cross", "Crosshair"), icon);
-  menu.AppendItem(CMD_SCALE, LanguageText("Scale", "Scale line"), icon);
-  menu.AppendItem(CMD_CIRCLE_GRID, LanguageText("Circle", "circle Grid"), icon);
+  menu.AppendItem(CMD_CROSS_LINE, LanguageText("Cross", "&Crosshair"), icon);
+  menu.AppendItem(CMD_SCALE, LanguageText("Scale", "Sca&le line"), icon);
+  menu.AppendItem(CMD_CIRCLE_GRID, LanguageText("Circle", "c&ircle Grid"), icon);
   menu.AppendSeparator();
-  menu.AppendItem(CMD_PEN_SETTINGS, LanguageText("Setting", "Settings"), icon);
+  menu.AppendItem(CMD_PEN_SETTINGS, LanguageText("Setting", "&Settings"), icon);
   CSkinButton* other = button(CMD_SHAPE_MENU);
   const int command = menu.exec(other->mapToGlobal(QPoint(0, other->height() - 4)));
   if (command) onCommand(command);
@@ -154,31 +154,39 @@ std::optional<QPoint> CViewerDlg::previewPoint(QPointF local) const {
 void CViewerDlg::updateMouseCapture() {
   // A modal window needs the mouse: the preview holds it only while nothing modal is open.
   if (measurement_.shapePending() && !QApplication::activeModalWidget()) {
-    if (QWidget::mouseGrabber() != preview_) preview_->grabMouse();
-  } else if (QWidget::mouseGrabber() == preview_) {
-    preview_->releaseMouse();
+    WindowSystem::holdPointer(preview_);
+  } else {
+    WindowSystem::releasePointer(preview_);
   }
 }
 
 void CViewerDlg::onModalWindowShownOrHidden(QEvent::Type type) {
   if (type == QEvent::Show) {
     // Not yet the active modal widget while its show event runs: let go of the mouse at once.
-    if (QWidget::mouseGrabber() == preview_) preview_->releaseMouse();
+    WindowSystem::releasePointer(preview_);
   } else {
     QTimer::singleShot(0, this, &CViewerDlg::updateMouseCapture);
   }
 }
 
-bool CViewerDlg::handlePreviewMouse(QMouseEvent* event) {
-  const std::optional<QPoint> point = previewPoint(event->position());
+bool CViewerDlg::isHeldByShape(QWidget* widget, QEvent::Type type) const {
+  const bool mouse = type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                     type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease;
+  return mouse && widget != preview_ && measurement_.shapePending() && !QApplication::activeModalWidget();
+}
+
+bool CViewerDlg::handlePreviewMouse(QMouseEvent* event, QPointF local) {
+  const std::optional<QPoint> point = previewPoint(local);
   if (event->type() == QEvent::MouseMove) {
     if (point) {
       measurement_.move(*point);
     } else if (measurement_.shapePending()) {
-      // The pointer stays inside the preview while a shape is built.
-      const QPoint inside(std::clamp(int(event->position().x()), 1, preview_->width() - 1),
-                          std::clamp(int(event->position().y()), 1, preview_->height() - 1));
-      QCursor::setPos(preview_->mapToGlobal(inside));
+      // The shape's moving point stops at the preview's edge, and the pointer is put back there where the
+      // window system lets it be moved.
+      const QPoint inside(std::clamp(int(local.x()), 1, preview_->width() - 1),
+                          std::clamp(int(local.y()), 1, preview_->height() - 1));
+      if (const std::optional<QPoint> edge = previewPoint(inside)) measurement_.move(*edge);
+      WindowSystem::returnPointer(preview_, inside);
     }
     return false;
   }

@@ -1,12 +1,22 @@
-// The main window opens a stored picture in the photo measure dialog.
+// The main window opens a stored picture in the photo measure dialog, and the files the desktop hands it.
 #include "CViewerDlg.h"
 
 #include "CPhotoMeasureDlg.h"
+#include "Language.h"
 #include "MessageBox.h"
+#include "WindowMessages.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace lumo {
+namespace {
+
+constexpr int kRetryMs = 250;
+
+}  // namespace
 
 void CViewerDlg::openPicture() {
   if (QFile file(openPath_); !file.open(QIODevice::ReadOnly)) {
@@ -15,6 +25,35 @@ void CViewerDlg::openPicture() {
   }
   CPhotoMeasureDlg dialog(openPath_, this, magnification_, settings_, paths_, this);
   dialog.exec();
+}
+
+void CViewerDlg::openFiles(const QStringList& files) {
+  if (files.isEmpty()) return;
+  const bool idle = filesToOpen_.isEmpty();
+  filesToOpen_ += files;
+  if (idle) QTimer::singleShot(0, this, &CViewerDlg::openNextFile);
+}
+
+void CViewerDlg::openNextFile() {
+  if (filesToOpen_.isEmpty()) return;
+  if (QApplication::activeModalWidget()) {
+    // One dialog at a time: the file waits until the open one closes.
+    QTimer::singleShot(kRetryMs, this, &CViewerDlg::openNextFile);
+    return;
+  }
+  const QString path = filesToOpen_.takeFirst();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == "bmp" || suffix == "jpg" || suffix == "jpeg") {
+    openPath_ = path;
+    postMessage(this, WM_OPEN_PICTURE);
+  } else if (suffix == "avi") {
+    openPath_ = path;
+    postMessage(this, WM_OPEN_VIDEO);
+  } else {
+    showMessage(this, LanguageText("OpenFileFail", "Cannot open the file") + "\n" + path, messageCaption(),
+                MessageIcon::Exclamation);
+  }
+  QTimer::singleShot(0, this, &CViewerDlg::openNextFile);
 }
 
 }  // namespace lumo

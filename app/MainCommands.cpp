@@ -140,48 +140,50 @@ struct TopMenu {
   std::span<const MenuEntry> entries;
 };
 
-constexpr MenuEntry kFileMenu[] = {{CMD_OPEN, "Open", "Open..."},
+constexpr MenuEntry kFileMenu[] = {{CMD_OPEN, "Open", "&Open..."},
                                    {kSeparator, nullptr, nullptr},
-                                   {CMD_SAVE_AS, "Save", "Save As"},
-                                   {CMD_DELETE, "Delete", "Delete..."},
-                                   {CMD_DELETE_ALL, "DeleteAll", "Delete All"},
+                                   {CMD_SAVE_AS, "Save", "&Save As"},
+                                   {CMD_DELETE, "Delete", "&Delete..."},
+                                   {CMD_DELETE_ALL, "DeleteAll", "Delete &All"},
                                    {kSeparator, nullptr, nullptr},
-                                   {CMD_EMAIL, "EMail", "E-Mail..."}};
-constexpr MenuEntry kSettingMenu[] = {{CMD_RESOLUTION_640, "640*480", "640*480    F11"},
-                                      {CMD_RESOLUTION_720, "720*480", "720*480    F12"},
+                                   {CMD_EMAIL, "EMail", "&E-Mail..."},
+                                   {kSeparator, nullptr, nullptr},
+                                   {CMD_QUIT, "Quit", "&Quit"}};
+constexpr MenuEntry kSettingMenu[] = {{CMD_RESOLUTION_640, "640*480", "&640*480    F11"},
+                                      {CMD_RESOLUTION_720, "720*480", "&720*480    F12"},
                                       {kSeparator, nullptr, nullptr},
-                                      {CMD_VIDEO_SETTINGS, "Device...", "Device Settings"},
-                                      {CMD_PEN_SETTINGS, "Setting", "Settings"},
+                                      {CMD_VIDEO_SETTINGS, "Device...", "&Device Settings"},
+                                      {CMD_PEN_SETTINGS, "Setting", "&Settings"},
                                       {kSeparator, nullptr, nullptr},
-                                      {CMD_CROSS_LINE, "Cross", "Cross Line"},
-                                      {CMD_SCALE, "Scale", "Scale"},
-                                      {CMD_CIRCLE_GRID, "Circle", "Circle"},
+                                      {CMD_CROSS_LINE, "Cross", "&Cross Line"},
+                                      {CMD_SCALE, "Scale", "Sca&le"},
+                                      {CMD_CIRCLE_GRID, "Circle", "C&ircle"},
                                       {kSeparator, nullptr, nullptr},
                                       {kSeparator, nullptr, nullptr},
-                                      {kLanguageMenu, "Changelanguage", "Change language"}};
+                                      {kLanguageMenu, "Changelanguage", "C&hange language"}};
 constexpr MenuEntry kLanguageMenuEntries[] = {
-    {1173, "English", "English(English)"},        {1175, "Russian", "Russian(Russian)"},
-    {1174, "Simplified", "Chinese(Simplified)"},  {1176, "Japanese", "Japanese(Japanese)"},
-    {1177, "Korean", "Korean(Korean)"},           {1178, "German", "German(German)"},
-    {1179, "Traditional", "Chinese(Traditional)"}};
+    {1173, "English", "&English(English)"},        {1175, "Russian", "&Russian(Russian)"},
+    {1174, "Simplified", "&Chinese(Simplified)"},  {1176, "Japanese", "&Japanese(Japanese)"},
+    {1177, "Korean", "&Korean(Korean)"},           {1178, "German", "&German(German)"},
+    {1179, "Traditional", "C&hinese(Traditional)"}};
 constexpr MenuEntry kCaptureMenu[] = {
-    {CMD_TAKE_PICTURE, "Take Picture", "Take Picture...      F2"},
-    {CMD_TAKE_VIDEO, "Take Video", "Take Video/Stop...   F3/F4"},
+    {CMD_TAKE_PICTURE, "Take Picture", "&Take Picture...      F2"},
+    {CMD_TAKE_VIDEO, "Take Video", "Take &Video/Stop...   F3/F4"},
     {kSeparator, nullptr, nullptr},
-    {CMD_TIME_LAPSE, "Take time lapsed Pictures", "Take time lapsed Pictures"}};
-constexpr MenuEntry kHelpMenu[] = {{CMD_MANUAL, "ViewCapturoManual", "Lumoscope Help"},
-                                   {CMD_UPDATE, "ViewCapturoUpdate", "Lumoscope Update"},
-                                   {CMD_ABOUT, "ViewCapturoAbout", "About Lumoscope"}};
-constexpr TopMenu kTopMenus[] = {{"File", "File", kFileMenu},
-                                 {"Setting", "Setting", kSettingMenu},
-                                 {"Capture", "Capture", kCaptureMenu},
-                                 {"Help", "Help", kHelpMenu}};
+    {CMD_TIME_LAPSE, "Take time lapsed Pictures", "Take time &lapsed Pictures"}};
+constexpr MenuEntry kHelpMenu[] = {{CMD_MANUAL, "ViewCapturoManual", "&Lumoscope Help"},
+                                   {CMD_UPDATE, "ViewCapturoUpdate", "Lumoscope &Update"},
+                                   {CMD_ABOUT, "ViewCapturoAbout", "&About Lumoscope"}};
+constexpr TopMenu kTopMenus[] = {{"File", "&File", kFileMenu},
+                                 {"Setting", "&Setting", kSettingMenu},
+                                 {"Capture", "&Capture", kCaptureMenu},
+                                 {"Help", "&Help", kHelpMenu}};
 
-constexpr MenuEntry kContextMenu[] = {{CMD_OPEN, "Open", "Open..."},
-                                      {CMD_SAVE_AS, "Save", "Save as"},
-                                      {CMD_DELETE, "Delete", "Delete..."},
-                                      {CMD_DELETE_ALL, "DeleteAll", "Delete All"},
-                                      {CMD_EMAIL, "EMail", "E-Mail..."}};
+constexpr MenuEntry kContextMenu[] = {{CMD_OPEN, "Open", "&Open..."},
+                                      {CMD_SAVE_AS, "Save", "&Save as"},
+                                      {CMD_DELETE, "Delete", "&Delete..."},
+                                      {CMD_DELETE_ALL, "DeleteAll", "Delete &All"},
+                                      {CMD_EMAIL, "EMail", "&E-Mail..."}};
 
 QString text(const MenuEntry& entry) {
   return LanguageText(entry.key, entry.defaultText);
@@ -198,7 +200,12 @@ void fill(QMenu* menu, std::span<const MenuEntry> entries) {
     } else {
       QAction* action = menu->addAction(text(entry));
       action->setObjectName(QString::number(entry.command));
-      action->setData(entry.command);
+      // Quit is a real shortcut, which triggers the action without the menu: its owner connects to it.
+      if (entry.command == CMD_QUIT) {
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));  // not every desktop's Quit binding has it
+      } else {
+        action->setData(entry.command);
+      }
     }
   }
 }

@@ -49,6 +49,7 @@ enum Command : int {
   CMD_DELETE_ALL = 32792,
   CMD_CROSS_LINE = 32798,
   CMD_RESOLUTION_640 = 32811,
+  CMD_QUIT = 0xE141,  // the File menu's Quit, Ctrl+Q
 };
 
 enum class ButtonGroup { Capture, Effect, Measure, Other };

@@ -115,7 +115,7 @@ void CTimeLapseDlg::applyLanguageTexts() {
       {1081, {"FileSize", "File Size"}},
   };
   for (const auto& [id, text] : texts) {
-    findChild<QLabel*>(QString::number(id))->setText(LanguageText(text.first, text.second));
+    findChild<QLabel*>(QString::number(id))->setText(withoutMnemonic(LanguageText(text.first, text.second)));
   }
   startStop_->setText(LanguageText("Start", "Start"));
   findChild<QPushButton*>("2")->setText(LanguageText("Cancel", "Cancel"));

@@ -4,6 +4,7 @@
 #include "SystemLanguage.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace lumo {
 namespace {
@@ -95,6 +96,12 @@ QString Language::text(const QString& key, const QString& defaultText) const {
 
 QString LanguageText(const QString& key, const QString& defaultText) {
   return Language::current().text(key, defaultText);
+}
+
+QString withoutMnemonic(const QString& text) {
+  static const QRegularExpression appended(R"(\(&[^&]\))");
+  static const QRegularExpression marker(R"(&(.))");
+  return QString(text).remove(appended).replace(marker, "\\1");
 }
 
 }  // namespace lumo

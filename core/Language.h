@@ -50,4 +50,7 @@ class Language {
 // The text of `key` in the current language, or `defaultText`.
 QString LanguageText(const QString& key, const QString& defaultText);
 
+// A menu text shown outside a menu: without its mnemonic, "&File" and "文件(&F)" both read as the word alone.
+QString withoutMnemonic(const QString& text);
+
 }  // namespace lumo

@@ -13,8 +13,8 @@
 #include "SettingsStore.h"
 #include "ShapeStrokes.h"
 #include "WindowMessages.h"
+#include "WindowSystem.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -190,7 +190,7 @@ void CPhotoCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QRect area = tools_.confinement();
     if (!area.isEmpty() && !area.contains(p)) {
       p = QPoint(std::clamp(p.x(), area.left(), area.right()), std::clamp(p.y(), area.top(), area.bottom()));
-      QCursor::setPos(mapToGlobal(p));
+      WindowSystem::returnPointer(this, p);
     }
   }
   react(tools_.move(p), p);
@@ -258,7 +258,7 @@ void CPhotoCanvas::AddText(const QString& text) {
 }
 
 void CPhotoCanvas::runCalibration() {
-  releaseMouse();
+  WindowSystem::releasePointer(this);
   setEnabled(false);
   CCalibrationDlg dialog(settings_.values.unit, this);
   std::optional<double> actual;
@@ -272,9 +272,9 @@ void CPhotoCanvas::runCalibration() {
 
 void CPhotoCanvas::updateMouseGrab() {
   if (tools_.busy() && isEnabled()) {
-    if (QWidget::mouseGrabber() != this) grabMouse();
-  } else if (QWidget::mouseGrabber() == this) {
-    releaseMouse();
+    WindowSystem::holdPointer(this);
+  } else {
+    WindowSystem::releasePointer(this);
   }
 }
 

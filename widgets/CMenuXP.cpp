@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -136,7 +137,8 @@ void CMenuXP::drawItem(QPainter& painter, const QRect& rect, const MenuXPItem& i
                        rect.right() + 1 - item.iconSize - (square.right() + 3), rect.height());
   painter.setFont(state.isDefault ? bold(menuFont) : menuFont);
   const auto drawText = [&](const QRect& r) {
-    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, leftPart(item.text));
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                     leftPart(item.text));
     painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, rightPart(item.text));
   };
   if (state.grayed) {
@@ -269,7 +271,7 @@ void CMenuXP::keyPressEvent(QKeyEvent* event) {
       close();
       break;
     default:
-      QWidget::keyPressEvent(event);
+      if (!activateMnemonic(event->key())) QWidget::keyPressEvent(event);
   }
 }
 
@@ -283,6 +285,18 @@ void CMenuXP::moveSelection(int step) {
       return;
     }
   }
+}
+
+bool CMenuXP::activateMnemonic(int key) {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!isSelectable(int(i))) continue;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(entries_[i].item->text);
+    if (!mnemonic.isEmpty() && mnemonic[0].key() == key) {
+      activate(int(i));
+      return true;
+    }
+  }
+  return false;
 }
 
 void CMenuXP::activate(int index) {

@@ -92,6 +92,8 @@ class CMenuXP : public QWidget {
   void layoutItems();
   int indexAt(QPoint pos) const;
   void activate(int index);
+  // The item whose underlined letter is `key` is chosen, as a menu does; false when none has it.
+  bool activateMnemonic(int key);
   void moveSelection(int step);
   void drawDisabledIcon(QPainter& painter, const QRect& square, const QIcon& icon) const;
   static void drawCheckMark(QPainter& painter, const QRect& square);

@@ -45,6 +45,11 @@ void CSkinButton::paintEvent(QPaintEvent*) {
   painter.drawPixmap(0, 0, picture);
   // Without a disabled picture a disabled button is dimmed, so the user sees it cannot be used.
   if (!isEnabled() && disabled_.isNull()) painter.fillRect(rect(), QColor(0x20, 0x24, 0x2a, 150));
+  // Without a focus picture the keyboard's focus is framed, so Tab shows where it went.
+  if (hasFocus() && focus_.isNull()) {
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
 }
 
 CBitmapButton::CBitmapButton(int upId, int downId, QWidget* parent)

@@ -11,6 +11,8 @@ QRect SkinTooltips::Record::screenRect() const {
 
 void SkinTooltips::add(int controlId, QWidget* control, const QString& text) {
   records_.push_back({controlId, control, text});
+  // A picture button says nothing to a screen reader: its tip names it, also while tips are off.
+  if (control) control->setAccessibleName(text);
 }
 
 void SkinTooltips::registerAll() {

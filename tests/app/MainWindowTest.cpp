@@ -8,6 +8,7 @@
 #include "LiveShapes.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "ShippedProgram.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractButton>
@@ -30,13 +31,7 @@ namespace {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    paths.programFolder = test::freshFolder("program");
-    paths.userFolder = test::freshFolder("user");
-    paths.documentsFolder = test::freshFolder("documents");
-    for (const QString& file : QDir(LUMOSCOPE_RUNTIME_DIR).entryList({"*.ini"})) {
-      if (file != "CalibrationIni.ini")
-        QFile::copy(QString(LUMOSCOPE_RUNTIME_DIR) + "/" + file, paths.programFolder + "/" + file);
-    }
+    paths = test::programWithShippedLanguages();
     test::writeFile(paths.calibrationFile(), "[60.0]\n60.0=651.5\n");
     setMessageHandler([this](const MessageRequest& r) {
       messages << r.text;
@@ -140,11 +135,11 @@ TEST_F(MainWindowTest, FullScreenCoversTheScreenAndTheWindowManagerCanEndIt) {
 
 TEST_F(MainWindowTest, GermanChangesMenuAndTooltipsAtOnceAndIsStored) {
   start();
-  EXPECT_EQ(menuText(CMD_OPEN), "Open...");
+  EXPECT_EQ(menuText(CMD_OPEN), "&Open...");
   dialog->onCommand(1178);
-  EXPECT_EQ(menuText(CMD_OPEN), QString::fromUtf8("Öffnen..."));
-  EXPECT_EQ(dialog->menuBar()->actions().at(0)->text(), "Datei");
-  EXPECT_EQ(dialog->contextMenu()->actions().at(0)->text(), QString::fromUtf8("Öffnen..."));
+  EXPECT_EQ(menuText(CMD_OPEN), QString::fromUtf8("&Öffnen..."));
+  EXPECT_EQ(dialog->menuBar()->actions().at(0)->text(), "&Datei");
+  EXPECT_EQ(dialog->contextMenu()->actions().at(0)->text(), QString::fromUtf8("&Öffnen..."));
   EXPECT_EQ(dialog->tooltips().records().at(1).text, "Foto");
   EXPECT_EQ(dialog->settings().registry().dword(kLanguageKey, "LanID"), 7u);
   EXPECT_EQ(dialog->settings().registry().dword(kLanguageKey, "SubLanIDD"), 0u);
@@ -153,7 +148,7 @@ TEST_F(MainWindowTest, GermanChangesMenuAndTooltipsAtOnceAndIsStored) {
   dialog.reset();
   Language::current().clear();
   start();
-  EXPECT_EQ(menuText(CMD_TAKE_PICTURE), "Foto aufnehmen...      F2");
+  EXPECT_EQ(menuText(CMD_TAKE_PICTURE), "&Foto aufnehmen...      F2");
 }
 
 TEST_F(MainWindowTest, WithoutAnyLanguageFileEverythingIsEnglish) {
@@ -162,8 +157,8 @@ TEST_F(MainWindowTest, WithoutAnyLanguageFileEverythingIsEnglish) {
   }
   start();
   dialog->onCommand(1178);
-  EXPECT_EQ(menuText(CMD_OPEN), "Open...");
-  EXPECT_EQ(dialog->menuBar()->actions().at(1)->text(), "Setting");
+  EXPECT_EQ(menuText(CMD_OPEN), "&Open...");
+  EXPECT_EQ(dialog->menuBar()->actions().at(1)->text(), "&Setting");
   EXPECT_EQ(dialog->tooltips().records().at(1).text, "Camera");
 }
 
@@ -252,12 +247,13 @@ TEST_F(MainWindowTest, MenuItemsSitAtTheirPositions) {
     }
     return items;
   };
-  EXPECT_EQ(itemsOf("File"), (QStringList{"32776", "-", "32777", "32778", "32792", "-", "32787"}));
+  EXPECT_EQ(itemsOf("File"),
+            (QStringList{"32776", "-", "32777", "32778", "32792", "-", "32787", "-", "57665"}));
   EXPECT_EQ(itemsOf("Setting"), (QStringList{"32811", "1172", "-", "1016", "32791", "-", "32798", "32789",
                                              "32790", "-", "-", "sub"}));
   EXPECT_EQ(itemsOf("Capture"), (QStringList{"1005", "1006", "-", "1007"}));
   EXPECT_EQ(itemsOf("Help"), (QStringList{"32784", "32785", "32786"}));
-  EXPECT_EQ(menuText(1172), "720*480    F12");
+  EXPECT_EQ(menuText(1172), "&720*480    F12");
 }
 
 TEST_F(MainWindowTest, SystemMenuHasAboutOnlyWithItsText) {

@@ -99,9 +99,9 @@ TEST(ShippedLanguageFiles, EveryFileTranslatesEveryKey) {
   }
   Language language;
   language.select(7, 1, shipped);
-  EXPECT_EQ(language.text("File", "File"), "Datei");
+  EXPECT_EQ(language.text("File", "&File"), "&Datei");
   language.select(4, 1, shipped);
-  EXPECT_EQ(language.text("Help", "Help"), QString::fromUtf8("說明"));
+  EXPECT_EQ(language.text("Help", "&Help"), QString::fromUtf8("說明(&H)"));
 }
 
 }  // namespace

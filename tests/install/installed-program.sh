@@ -18,6 +18,7 @@ for file in bin/lumoscope share/lumoscope/English1252.ini share/lumoscope/German
   share/icons/hicolor/48x48/apps/org.lumoscope.Lumoscope.png \
   share/icons/hicolor/128x128/apps/org.lumoscope.Lumoscope.png \
   share/icons/hicolor/256x256/apps/org.lumoscope.Lumoscope.png \
+  share/man/man1/lumoscope.1.gz share/doc/lumoscope/copyright share/doc/lumoscope/changelog.gz \
   lib/udev/rules.d/70-lumoscope-camera-button.rules; do
   [ -s "$root/usr/$file" ] || fail "not installed: $file"
 done
