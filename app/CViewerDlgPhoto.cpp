@@ -1,6 +1,7 @@
 // The main window opens a stored picture in the photo measure dialog.
 #include "CViewerDlg.h"
 
+#include "CMediaListView.h"
 #include "CPhotoMeasureDlg.h"
 #include "MessageBox.h"
 
@@ -14,6 +15,7 @@ void CViewerDlg::openPicture() {
     return;
   }
   CPhotoMeasureDlg dialog(openPath_, this, magnification_, settings_, paths_, this);
+  connect(&dialog, &CPhotoMeasureDlg::pictureSaved, mediaList_, &CMediaListView::PictureWritten);
   dialog.exec();
 }
 

@@ -20,7 +20,7 @@ class MediaFileCommands {
                     const QString& videoFolder, const QString& messageCaption);
 
   // Puts the selected path into `openPath` and posts the main window the message that opens it: the
-  // photo dialog for a BMP picture, the video player for anything else.
+  // photo dialog for a BMP or JPEG picture, the video player for anything else.
   void Open(QString& openPath);
   void SaveAs();
   void Delete();
