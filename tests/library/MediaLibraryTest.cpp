@@ -14,6 +14,7 @@
 #include "WindowMessages.h"
 #include "capture/CaptureTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -387,8 +389,12 @@ TEST_F(MediaLibraryTest, SaveAsThroughTheFileDialogKeepsTheWholeNameAndTheChosen
   const QString name = "Still_2026-12-13_101010_60.0X_N0504";
   test::writeFile(picture(name + ".bmp"), pictureBytes(Qt::red));
   const QString out = test::freshFolder("exported-real");
+  const QString other = test::freshFolder("exported-real-jpeg");
   start();
   click(cellPoint(0));
+  // Each dialog is answered as a user would; a question the dialog should not ask (a file to overwrite)
+  // is turned down and counted rather than left open.
+  int unexpectedQuestions = 0;
   const auto saveAs = [&](const std::function<void(QFileDialog*)>& choose) {
     QString shownName, shownFolder;
     test::whenModalAppears([&](QWidget* modal) {
@@ -398,7 +404,14 @@ TEST_F(MediaLibraryTest, SaveAsThroughTheFileDialogKeepsTheWholeNameAndTheChosen
       choose(chooser);
       auto* nameEdit = chooser->findChild<QLineEdit*>("fileNameEdit");
       shownName = nameEdit->text();
+      QTimer::singleShot(5000, chooser, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          ++unexpectedQuestions;
+          question->reject();
+        }
+      });
       QTest::keyClick(nameEdit, Qt::Key_Return);
+      if (chooser->isVisible()) chooser->reject();
     });
     dialog->onCommand(CMD_SAVE_AS);
     return std::pair{shownFolder, shownName};
@@ -409,21 +422,22 @@ TEST_F(MediaLibraryTest, SaveAsThroughTheFileDialogKeepsTheWholeNameAndTheChosen
   EXPECT_EQ(firstName, name + ".bmp");
   EXPECT_EQ(test::readFile(out + "/" + name + ".bmp"), test::readFile(picture(name + ".bmp")));
 
-  const auto [secondFolder, secondName] = saveAs([](QFileDialog* chooser) {
-    auto* types = chooser->findChild<QComboBox*>("fileTypeCombo");
-    QTest::keyClick(types, Qt::Key_Down);  // JPEG Files(*.jpg)
+  const auto [secondFolder, secondName] = saveAs([&](QFileDialog* chooser) {
+    chooser->setDirectory(other);
+    QTest::keyClick(chooser->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);  // JPEG Files(*.jpg)
   });
-  EXPECT_EQ(secondFolder, out);
+  EXPECT_EQ(secondFolder, out) << "the folder saved to last";
   EXPECT_EQ(secondName, name + ".jpg");
-  EXPECT_EQ(test::runTool("identify", {"-format", "%m", out + "/" + name + ".jpg"}).output, "JPEG");
+  EXPECT_EQ(test::runTool("identify", {"-format", "%m", other + "/" + name + ".jpg"}).output, "JPEG");
 
-  // A name typed without the extension gets the filter's.
+  // A name typed with a dot of its own but no extension gets the filter's.
   saveAs([](QFileDialog* chooser) {
     auto* nameEdit = chooser->findChild<QLineEdit*>("fileNameEdit");
     nameEdit->selectAll();
     QTest::keyClicks(nameEdit, "plain.v2");
   });
-  EXPECT_TRUE(QFile::exists(out + "/plain.v2.bmp"));
+  EXPECT_TRUE(QFile::exists(other + "/plain.v2.bmp"));
+  EXPECT_EQ(unexpectedQuestions, 0);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
