@@ -111,7 +111,7 @@ CMediaListView::CMediaListView(const QString& pictureFolder, const QString& vide
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CMediaListView::onScrollAction);
   cellEntries_.fill(-1);
   // Every picture the program reads: its own stills, and JPEG copies the user keeps beside them.
-  for (const QString& path : listMediaFolder(pictureFolder, {"bmp", "jpg"}, true))
+  for (const QString& path : listMediaFolder(pictureFolder, kPictureExtensions, true))
     pictures_.appendListed(path);
   for (const QString& path : listMediaFolder(videoFolder, {"avi"}, false)) videos_.appendListed(path);
   setGeometry(kGeometry);
@@ -131,10 +131,8 @@ void CMediaListView::PictureWritten(const QString& path) {
       return;
     }
   }
-  const QFileInfo written(path);
-  const bool listable = written.suffix().compare("bmp", Qt::CaseInsensitive) == 0 ||
-                        written.suffix().compare("jpg", Qt::CaseInsensitive) == 0;
-  if (listable && written.absolutePath() == QFileInfo(pictureFolder_).absoluteFilePath()) AddPicture(path);
+  const bool inPictureFolder = QFileInfo(path).absolutePath() == QFileInfo(pictureFolder_).absoluteFilePath();
+  if (inPictureFolder && isPicturePath(path)) AddPicture(path);
 }
 
 void CMediaListView::AddVideo(const QString& path) {

@@ -47,12 +47,6 @@ MediaFileCommands::MediaFileCommands(CMediaListView& list, QWidget* mainWindow, 
       videoFolder_(videoFolder),
       messageCaption_(messageCaption) {}
 
-bool MediaFileCommands::opensAsPicture(const QString& path) {
-  const QString extension = extensionOf(path);
-  return extension.compare("bmp", Qt::CaseInsensitive) == 0 ||
-         extension.compare("jpg", Qt::CaseInsensitive) == 0;
-}
-
 bool MediaFileCommands::selectedPath(QString& path) const {
   if (list_.GetSelectedPath(path)) return true;
   showMessage(mainWindow_, LanguageText("SelectFile", "Please select an image or video"), messageCaption_,
@@ -69,7 +63,7 @@ void MediaFileCommands::Open(QString& openPath) {
   QString path;
   if (!selectedPath(path)) return;
   openPath = path;
-  postMessage(mainWindow_, opensAsPicture(path) ? WM_OPEN_PICTURE : WM_OPEN_VIDEO);
+  postMessage(mainWindow_, isPicturePath(path) ? WM_OPEN_PICTURE : WM_OPEN_VIDEO);
 }
 
 void MediaFileCommands::SaveAs() {

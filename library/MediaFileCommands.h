@@ -29,9 +29,6 @@ class MediaFileCommands {
   // The file a recording is writing at the moment (empty when none): Delete all leaves it alone.
   void setFileInUse(std::function<QString()> fileInUse) { fileInUse_ = std::move(fileInUse); }
 
-  // True for the paths that the photo dialog opens.
-  static bool opensAsPicture(const QString& path);
-
  private:
   bool selectedPath(QString& path) const;
   bool confirmed(const char* key, const char* defaultText) const;

@@ -62,6 +62,13 @@ QStringList listMediaFolder(const QString& folder, std::initializer_list<const c
   return paths;
 }
 
+bool isPicturePath(const QString& path) {
+  const QString extension = extensionOf(path);
+  return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(), [&](const char* picture) {
+    return extension.compare(QLatin1String(picture), Qt::CaseInsensitive) == 0;
+  });
+}
+
 QString extensionOf(const QString& path) {
   const qsizetype dot = path.lastIndexOf('.');
   return dot < 0 ? QString() : path.mid(dot + 1);

@@ -13,6 +13,12 @@ namespace lumo {
 QStringList listMediaFolder(const QString& folder, std::initializer_list<const char*> extensions,
                             bool openable);
 
+// The endings of the pictures the program lists and opens: its own BMP stills and JPEG pictures.
+inline constexpr std::initializer_list<const char*> kPictureExtensions{"bmp", "jpg"};
+
+// True for a path ending in one of kPictureExtensions (any case).
+bool isPicturePath(const QString& path);
+
 // The text after the last "." of a path; empty without one.
 QString extensionOf(const QString& path);
 

@@ -67,7 +67,6 @@ class CPhotoCanvas : public QWidget {
   LogFont textFont;
 
   static SettingsStore& defaultSettings();
-  static constexpr int kTextMargin = 20;
   // "Can not Open file", with the file and the reason when one is known.
   static void showOpenFailure(QWidget* owner, const QString& path, const QString& problem);
 
@@ -78,6 +77,8 @@ class CPhotoCanvas : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  static constexpr int kTextMargin = 20;  // around a text that follows the mouse, repainted as it moves
+
   void load();
   void composeBase();
   void drawConstruction(QPainter& painter) const;
