@@ -1,6 +1,7 @@
 // The main window opens a stored picture in the photo measure dialog, and the files the desktop hands it.
 #include "CViewerDlg.h"
 
+#include "CMediaListView.h"
 #include "CPhotoMeasureDlg.h"
 #include "Language.h"
 #include "MessageBox.h"
@@ -24,6 +25,7 @@ void CViewerDlg::openPicture() {
     return;
   }
   CPhotoMeasureDlg dialog(openPath_, this, magnification_, settings_, paths_, this);
+  connect(&dialog, &CPhotoMeasureDlg::pictureSaved, mediaList_, &CMediaListView::PictureWritten);
   dialog.exec();
 }
 

@@ -65,7 +65,7 @@ void BM_ListTenThousandPictures(benchmark::State& state) {
       state, "x_stat_scan",
       [&] {
         lumo::MediaList list;
-        for (const QString& path : lumo::listMediaFolder(folder, "bmp", true)) list.appendListed(path);
+        for (const QString& path : lumo::listMediaFolder(folder, {"bmp"}, true)) list.appendListed(path);
         benchmark::DoNotOptimize(list.count());
       },
       [&] { benchmark::DoNotOptimize(scanWithStat(folder)); });

@@ -15,12 +15,17 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
 namespace lumo {
 namespace {
+
+// How often at the most the headers' frame counts wait for an update while a file is written.
+constexpr std::chrono::seconds kCountEvery{1};
 
 QString errorText(int averror) {
   std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
@@ -40,26 +45,44 @@ double rateFactorFor(int quality) {
   return 10.0 + (kMaxQuality - quality) * 41.0 / kMaxQuality;
 }
 
-// The suggested buffer sizes of the main header and of the first stream header. At open they become
-// the frame's image size; at close they stay larger when the muxer found a larger sample.
-void setSuggestedBuffer(const QString& path, uint32_t bytes, bool keepLarger) {
+// One 32-bit field of a header chunk: its offset behind the chunk's four-character code and size.
+struct HeaderField {
+  std::string_view chunk;
+  int offset;
+};
+
+// Writes `value` into every field found in the file's first 4 KiB, where the headers are; `keepLarger`
+// leaves a field that already holds more.
+void setHeaderFields(const QString& path, std::initializer_list<HeaderField> fields, uint32_t value,
+                     bool keepLarger) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return;
   std::array<char, 4096> head{};
   const ssize_t length = ::pread(fd, head.data(), head.size(), 0);
-  // The value's offset behind each chunk's four-character code and size.
-  constexpr std::pair<std::string_view, int> kFields[] = {{"avih", 28}, {"strh", 36}};
   const std::string_view text(head.data(), size_t(std::max<ssize_t>(length, 0)));
-  for (const auto& [chunk, offset] : kFields) {
+  for (const auto& [chunk, offset] : fields) {
     const size_t at = text.find(chunk);
     const size_t position = at + 8 + size_t(offset);
     if (at == std::string_view::npos || position + 4 > text.size()) continue;
-    uint32_t value = 0;
-    std::memcpy(&value, text.data() + position, 4);  // the file and this machine are little-endian
-    value = keepLarger ? std::max(value, bytes) : bytes;
-    if (::pwrite(fd, &value, 4, off_t(position)) != 4) break;
+    uint32_t stored = 0;
+    std::memcpy(&stored, text.data() + position, 4);  // the file and this machine are little-endian
+    const uint32_t written = keepLarger ? std::max(stored, value) : value;
+    if (::pwrite(fd, &written, 4, off_t(position)) != 4) break;
   }
   ::close(fd);
+}
+
+// The suggested buffer sizes of the main header and of the first stream header. At open they become
+// the frame's image size; at close they stay larger when the muxer found a larger sample.
+void setSuggestedBuffer(const QString& path, uint32_t bytes, bool keepLarger) {
+  setHeaderFields(path, {{"avih", 28}, {"strh", 36}}, bytes, keepLarger);
+}
+
+// The frame counts of the main header, the stream header and the extended header. The muxer writes them
+// only when it closes the file; kept current while the file grows, a file cut short by a kill or a full
+// disk still tells every player how long it is.
+void setFrameCounts(const QString& path, int64_t frames) {
+  setHeaderFields(path, {{"avih", 16}, {"strh", 32}, {"dmlh", 0}}, uint32_t(frames), false);
 }
 
 }  // namespace
@@ -197,7 +220,9 @@ AviError AviFile::open(const QString& path, int width, int height, int framesPer
   codec_ = std::move(codec);
   path_ = path;
   imageSize_ = frameHeader(width, height).sizeImage;
-  framesWritten_ = 0;
+  framesPerSecond_ = framesPerSecond;
+  framesWritten_ = samplesWritten_ = countedSamples_ = 0;
+  countedAt_ = std::chrono::steady_clock::now();
   const int header = avformat_write_header(codec_->format, nullptr);
   avio_flush(codec_->format->pb);
   if (header < 0 || codec_->format->pb->error < 0) {
@@ -256,7 +281,18 @@ AviError AviFile::drainPackets() {
       return writeFailure(AviStep::Write, written);
     }
     completeBytes_ = avio_tell(codec_->format->pb);
+    ++samplesWritten_;
+    countFrames(false);
   }
+}
+
+void AviFile::countFrames(bool now) {
+  const auto time = std::chrono::steady_clock::now();
+  const bool due = samplesWritten_ - countedSamples_ >= framesPerSecond_ || time - countedAt_ >= kCountEvery;
+  if (!now && !due) return;
+  setFrameCounts(path_, samplesWritten_);
+  countedSamples_ = samplesWritten_;
+  countedAt_ = time;
 }
 
 AviError AviFile::close() {
@@ -270,6 +306,7 @@ AviError AviFile::close() {
     if (::truncate(QFile::encodeName(path_).constData(), off_t(completeBytes_)) != 0) {
       error = failure(AviStep::Close, AVIERR_FILEWRITE, errorText(AVERROR(errno)));
     }
+    countFrames(true);
   } else {
     if (avcodec_send_frame(codec_->encoder, nullptr) >= 0) error = drainPackets();
     const int trailer = av_write_trailer(codec_->format);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -37,8 +38,9 @@ QString aviErrorMessage(const AviError& error);
 
 // One AVI file being written: a single video stream of frame-format frames, compressed by one of the
 // known compressors, at a nominal whole number of frames per second. Every frame reaches the disk as
-// soon as it is written, so a file cut short by a crash or a full disk still plays up to its last
-// frame; the file grows past 1 GB in the extended (OpenDML) layout. The stream header's suggested
+// soon as it is written, and the headers' frame counts follow every second or so, so a file cut short
+// by a crash or a full disk still plays up to its last frame and tells players its length; the file
+// grows past 1 GB in the extended (OpenDML) layout. The stream header's suggested
 // buffer size is the frame's image size (or the largest sample, when one is larger).
 class AviFile {
  public:
@@ -62,11 +64,17 @@ class AviFile {
  private:
   struct Codec;
   AviError drainPackets();
+  // Writes the samples written so far into the headers' frame counts, `now` or when a second has passed.
+  void countFrames(bool now);
   AviError writeFailure(AviStep step, int averror) const;
 
   std::unique_ptr<Codec> codec_;
   QString path_;
   int64_t framesWritten_ = 0;
+  int64_t samplesWritten_ = 0;  // one sample per frame
+  int64_t countedSamples_ = 0;  // as the headers' frame counts have it
+  std::chrono::steady_clock::time_point countedAt_;
+  int framesPerSecond_ = 0;
   int64_t completeBytes_ = 0;  // the file's length up to the end of the last whole sample
   bool broken_ = false;        // a sample could not be written whole
   uint32_t imageSize_ = 0;

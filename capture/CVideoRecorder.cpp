@@ -52,8 +52,12 @@ AviError CVideoRecorder::tryCompressor(const QString& videoFolder, QSize frameSi
 AviError CVideoRecorder::openRecording(const QString& videoFolder, QSize frameSize,
                                        const std::function<void(const QString&)>& onFolder) {
   closeRecording();
-  const int number = nextRunningNumber(videoFolder, "*.avi", onFolder);
-  const QString path = videoFolder + '/' + videoFileName(QDateTime::currentDateTime(), number);
+  // The name is taken first, exclusively: another program recording into the folder gets the next one.
+  const QDateTime now = QDateTime::currentDateTime();
+  const NumberedFile reserved = createNumberedFile(
+      videoFolder, "*.avi", [&](int number) { return videoFileName(now, number); }, {}, onFolder);
+  if (reserved.path.isEmpty()) return {AviStep::OpenFile, AVIERR_FILEOPEN, reserved.error};
+  const QString path = reserved.path;
   const int rate = fileRate();
   if (const AviError error = file_.open(path, frameSize.width(), frameSize.height(), rate, options)) {
     QFile::remove(path);

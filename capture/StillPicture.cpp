@@ -42,12 +42,11 @@ QImage composeStill(const BitmapInfoHeader& header, const std::vector<uint8_t>& 
 StillResult saveStill(const QString& pictureFolder, const QString& magnification, const QImage& picture,
                       const std::function<void(const QString&)>& onFolder) {
   if (picture.isNull()) return {{}, QStringLiteral("no frame")};
-  const int number = nextStillNumber(pictureFolder, onFolder);
-  const QString path =
-      pictureFolder + '/' + stillFileName(QDateTime::currentDateTime(), magnification, number);
-  CxImage image;
-  if (!image.CreateFromImage(picture) || !image.Save(path, CXIMAGE_FORMAT_BMP)) return {{}, path};
-  return {path, {}};
+  const QDateTime now = QDateTime::currentDateTime();
+  const NumberedFile saved = createNumberedFile(
+      pictureFolder, "*.bmp", [&](int number) { return stillFileName(now, magnification, number); },
+      encodeBmp24(picture), onFolder);
+  return {saved.path, saved.error.isEmpty() ? QString() : pictureFolder + ": " + saved.error};
 }
 
 QString stillFileName(const QDateTime& time, const QString& magnification, int number) {

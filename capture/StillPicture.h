@@ -29,11 +29,12 @@ QImage composeStill(const BitmapInfoHeader& header, const std::vector<uint8_t>& 
 
 struct StillResult {
   QString path;   // empty when nothing was saved
-  QString error;  // why, when nothing was saved
+  QString error;  // where and why, in the system's words, when nothing was saved
 };
 
-// Saves a still into the picture folder under the next running number. Folders among the pictures are
-// reported through `onFolder` and skipped.
+// Saves a still into the picture folder under the next running number, never over another file (a
+// second program may be saving into the same folder). Folders among the pictures are reported through
+// `onFolder` and skipped.
 StillResult saveStill(const QString& pictureFolder, const QString& magnification, const QImage& picture,
                       const std::function<void(const QString&)>& onFolder);
 

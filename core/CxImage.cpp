@@ -1,9 +1,11 @@
 #include "CxImage.h"
 
+#include "BmpLayout.h"
 #include "ExifThumbnail.h"
 #include "LittleEndian.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
@@ -20,7 +22,26 @@ const char* formatName(uint32_t type) {
 CxImage::CxImage(const QString& path, uint32_t type) : type_(type) {
   QImageReader reader(path, formatName(type));
   reader.setDecideFormatFromContent(false);
+  const QSize size = reader.size();
+  if (int64_t(size.width()) * size.height() > kMaxPicturePixels) {
+    lastError_ = QString("too large: %1 x %2 pixels, more than the %3 megapixels a picture may have")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(kMaxPicturePixels / 1'000'000);
+    return;
+  }
+  reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024) + 1));  // MiB, at 32 bits a pixel
   image_ = reader.read();
+  if (image_.isNull() || type != CXIMAGE_FORMAT_BMP) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray head = file.read(kBmpHeadersSize);
+  const std::optional<BmpLayout> layout = readBmpLayout(bytesOf(head), file.size());
+  if (!layout || layout->complete()) return;
+  greyMissingRows(image_, *layout);
+  lastError_ = QString("incomplete: the file holds %1 of its %2 rows; the rest is shown grey")
+                   .arg(layout->storedRows)
+                   .arg(layout->height);
 }
 
 bool CxImage::CreateFromImage(const QImage& image) {

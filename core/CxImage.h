@@ -17,6 +17,10 @@ enum ImageType : uint32_t {
   CXIMAGE_FORMAT_JPG = 3,
 };
 
+// The most pixels a picture read from a file may have (a 100-megapixel camera's, with room to spare); a
+// larger one is refused rather than held in memory several times over.
+constexpr int64_t kMaxPicturePixels = 200'000'000;
+
 // One picture read from or written to a BMP or JPEG file. BMP files are written as 24-bit pictures with a
 // 40-byte information header; every save replaces its file in one step, so a failed save leaves no partial
 // file behind and reports failure.
@@ -24,7 +28,8 @@ class CxImage {
  public:
   CxImage() = default;
   explicit CxImage(uint32_t type) : type_(type) {}
-  // Valid when the file could be decoded as that type.
+  // Valid when the file could be decoded as that type. A BMP cut short is valid with the rows it lacks
+  // shown grey; GetLastError() then says so, as it says why a file was refused.
   CxImage(const QString& path, uint32_t type);
 
   bool IsValid() const { return !image_.isNull(); }
@@ -42,10 +47,13 @@ class CxImage {
   void Destroy() { image_ = QImage(); }
 
   const QImage& image() const { return image_; }
+  // Empty, or what is wrong with the file last read, for the user ("too large: ...", "incomplete: ...").
+  const QString& GetLastError() const { return lastError_; }
 
  private:
   uint32_t type_ = CXIMAGE_FORMAT_BMP;
   QImage image_;
+  QString lastError_;
 };
 
 // The bytes of a 24-bit BMP file of the picture.

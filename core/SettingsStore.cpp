@@ -15,6 +15,10 @@ struct ValueInfo {
   const char* name;
   uint32_t UserSettings::*field;  // null for string values
   uint32_t firstRunDword;
+  // What the dialogs can set; a larger value read (a hand-edited store) is taken as this. Lowest and
+  // highest of a line type: an unknown type is drawn solid.
+  uint32_t highest = UINT32_MAX;
+  bool unknownIsFirstRun = false;
 };
 
 const std::array<ValueInfo, 12>& valueTable() {
@@ -22,15 +26,15 @@ const std::array<ValueInfo, 12>& valueTable() {
       {&kFontKey, "fontcolor", &UserSettings::fontColor, 255},
       {&kFontKey, "LineColor", &UserSettings::lineColor, 255},
       {&kFontKey, "MeasureTxtColor", &UserSettings::measureTxtColor, 255},
-      {&kFontKey, "fontsize", &UserSettings::fontSize, 16},
-      {&kFontKey, "Linewidth", &UserSettings::lineWidth, 1},
-      {&kFontKey, "Linetype", &UserSettings::lineType, 0},
+      {&kFontKey, "fontsize", &UserSettings::fontSize, 16, kMaxFontSize},
+      {&kFontKey, "Linewidth", &UserSettings::lineWidth, 1, kMaxLineWidth},
+      {&kFontKey, "Linetype", &UserSettings::lineType, 0, kMaxLineType, true},
       {&kFontKey, "ChangeTime", nullptr, 0},
       {&kLanguageKey, "LanID", &UserSettings::lanId, 0},
       {&kLanguageKey, "SubLanIDD", &UserSettings::subLanIdd, 0},
       {&kLanguageKey, "sys_date", &UserSettings::sysDate, 1},
       {&kUnitsKey, "unit", nullptr, 0},
-      {&kUnitsKey, "decimal", &UserSettings::decimal, 3},
+      {&kUnitsKey, "decimal", &UserSettings::decimal, 3, kMaxDecimals},
   }};
   return table;
 }
@@ -53,7 +57,8 @@ SettingsStore& SettingsStore::instance() {
 void SettingsStore::read(Setting setting) {
   const ValueInfo& v = info(setting);
   if (v.field) {
-    if (auto stored = registry_.dword(*v.key, v.name)) values.*v.field = *stored;
+    if (auto stored = registry_.dword(*v.key, v.name))
+      values.*v.field = *stored <= v.highest ? *stored : v.unknownIsFirstRun ? v.firstRunDword : v.highest;
   } else if (setting == Setting::Unit) {
     if (auto stored = registry_.string(*v.key, v.name, kUnitBytes)) values.unit = *stored;
   }

@@ -29,6 +29,13 @@ enum class Setting {
   Decimal,
 };
 
+// The largest values the dialogs set: a pen width in pixels, a label font size (the font dialog's
+// largest) and a line type (0 solid .. 4 dash-dot-dot); and the most decimals a label is printed with.
+constexpr uint32_t kMaxLineWidth = 99;
+constexpr uint32_t kMaxFontSize = 512;
+constexpr uint32_t kMaxLineType = 4;
+constexpr uint32_t kMaxDecimals = 10;
+
 // The values as the program uses them, each at its built-in initial value until read.
 struct UserSettings {
   uint32_t fontColor = 255;
@@ -51,7 +58,8 @@ constexpr uint32_t maskColor(uint32_t color) {
 
 // Reads and writes single registry values to and from the process-wide variables. Each value is read at a
 // fixed moment and written at once by whoever changes it; a missing value or an unwritable store keeps the
-// variable as it is, silently.
+// variable as it is, silently. A value beyond what the dialogs set is read as their largest (an unknown
+// line type as solid), so that a hand-edited store cannot make a pen that paints the whole picture.
 class SettingsStore {
  public:
   explicit SettingsStore(RegistryStore& registry) : registry_(registry) {}

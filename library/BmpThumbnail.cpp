@@ -1,24 +1,47 @@
-// BMP thumbnails: the headers are checked against the file and the buffer limit before Qt's reader
-// decodes the pixels in any of the BMP variants (1 to 32 bits, RLE, top-down rows).
+// BMP thumbnails. Plain 24- and 32-bit rows (every still the program takes) are read a row at a time at a
+// reduced scale, so a picture of any size lists without being held whole in memory. Other variants (1 to
+// 16 bits, RLE) are checked against the thumbnail buffer before Qt's reader decodes them. Rows a cut-short
+// file lacks show grey.
 #include "Thumbnail.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <vector>
 
 namespace lumo {
 namespace {
 
 constexpr int kFileHeaderSize = 14;
-constexpr int kCoreHeaderSize = 12;
 constexpr int kInfoHeaderSize = 40;
 
-int64_t readLittleEndian(std::span<const uint8_t> bytes, size_t offset, int size) {
-  uint64_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[offset + size_t(i)];
-  return int64_t(value);
+// One in every `step` rows and columns, the nearest to the cell's size without going below it.
+int stepFor(const BmpLayout& layout, QSize cell) {
+  if (cell.isEmpty()) return 1;
+  return std::max(1, std::min(layout.width / cell.width(), layout.height / cell.height()));
 }
 
-int64_t signed32(int64_t value) {
-  return int64_t(int32_t(uint32_t(value)));
+QImage readPlainRows(QFile& file, const BmpLayout& layout, QSize cell) {
+  const int step = stepFor(layout, cell);
+  QImage image((layout.width + step - 1) / step, (layout.height + step - 1) / step, QImage::Format_RGB32);
+  if (image.isNull()) return {};
+  image.fill(QColor(0x80, 0x80, 0x80));
+  const int pixelBytes = layout.bitCount / 8;
+  std::vector<uint8_t> row(size_t(layout.rowBytes));
+  for (int y = 0; y < image.height(); ++y) {
+    // The rows are stored from the bottom up, unless the header's height was negative.
+    const int64_t stored = layout.topDown ? int64_t(y) * step : layout.height - 1 - int64_t(y) * step;
+    if (stored >= layout.storedRows) continue;
+    if (!file.seek(layout.pixelOffset + stored * layout.rowBytes) ||
+        file.read(reinterpret_cast<char*>(row.data()), layout.rowBytes) != layout.rowBytes)
+      continue;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const uint8_t* pixel = row.data() + size_t(x) * step * pixelBytes;
+      out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
+    }
+  }
+  return image;
 }
 
 }  // namespace
@@ -32,35 +55,26 @@ bool fitsThumbBuffer(int64_t width, int64_t height) {
 QImage decodeBmpThumbnail(std::span<const uint8_t> file) {
   if (file.size() <= size_t(kInfoHeaderSize) || file.size() - kFileHeaderSize > size_t(kThumbBufferSize))
     return {};
-  if (file.size() < size_t(kFileHeaderSize + kCoreHeaderSize)) return {};
-  const int64_t headerSize = readLittleEndian(file, kFileHeaderSize, 4);
-  const int64_t pixelOffset = readLittleEndian(file, 10, 4);
-  int64_t width = 0, height = 0;
-  if (headerSize == kCoreHeaderSize) {
-    width = readLittleEndian(file, kFileHeaderSize + 4, 2);
-    height = readLittleEndian(file, kFileHeaderSize + 6, 2);
-    // The core header's sides are unsigned, but Qt's reader takes them as signed (a top-down picture of
-    // another height): a side over 32767 is refused rather than decoded at a size the header does not say.
-    if (width > INT16_MAX || height > INT16_MAX) return {};
-  } else if (headerSize >= kInfoHeaderSize && file.size() >= size_t(kFileHeaderSize + kInfoHeaderSize)) {
-    width = signed32(readLittleEndian(file, kFileHeaderSize + 4, 4));
-    height = signed32(readLittleEndian(file, kFileHeaderSize + 8, 4));
-  } else {
-    return {};
-  }
-  // A negative height stands for rows stored top-down.
-  if (!fitsThumbBuffer(width, height < 0 ? -height : height)) return {};
-  if (pixelOffset < kFileHeaderSize + headerSize || pixelOffset >= int64_t(file.size())) return {};
+  const std::optional<BmpLayout> layout = readBmpLayout(file, int64_t(file.size()));
+  if (!layout || !fitsThumbBuffer(layout->width, layout->height)) return {};
+  // The core header's sides are unsigned, but Qt's reader takes them as signed (a top-down picture of
+  // another height): a picture decoded at a size the header does not say is refused.
   QImage image;
-  if (!image.loadFromData(file.data(), int(file.size()), "BMP")) return {};
+  if (!image.loadFromData(file.data(), int(file.size()), "BMP") ||
+      image.size() != QSize(layout->width, layout->height))
+    return {};
+  greyMissingRows(image, *layout);
   return image;
 }
 
-QImage readBmpThumbnail(const QString& path) {
+QImage readBmpThumbnail(const QString& path, QSize cell) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() <= kInfoHeaderSize ||
-      file.size() - kFileHeaderSize > kThumbBufferSize)
-    return {};
+  if (!file.open(QIODevice::ReadOnly) || file.size() <= kInfoHeaderSize) return {};
+  const QByteArray head = file.read(kBmpHeadersSize);
+  const std::optional<BmpLayout> layout = readBmpLayout(bytesOf(head), file.size());
+  if (!layout) return {};
+  if (layout->plainRows()) return readPlainRows(file, *layout, cell);
+  if (file.size() - kFileHeaderSize > kThumbBufferSize || !file.seek(0)) return {};
   const QByteArray bytes = file.readAll();
   return decodeBmpThumbnail(bytesOf(bytes));
 }

@@ -6,6 +6,7 @@
 #include "Resources.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSaveFile>
@@ -109,8 +110,10 @@ CMediaListView::CMediaListView(const QString& pictureFolder, const QString& vide
   verticalScrollBar()->setPageStep(MediaList::kPageRows);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CMediaListView::onScrollAction);
   cellEntries_.fill(-1);
-  for (const QString& path : listMediaFolder(pictureFolder, "bmp", true)) pictures_.appendListed(path);
-  for (const QString& path : listMediaFolder(videoFolder, "avi", false)) videos_.appendListed(path);
+  // Every picture the program reads: its own stills, and JPEG copies the user keeps beside them.
+  for (const QString& path : listMediaFolder(pictureFolder, kPictureExtensions, true))
+    pictures_.appendListed(path);
+  for (const QString& path : listMediaFolder(videoFolder, {"avi"}, false)) videos_.appendListed(path);
   setGeometry(kGeometry);
   UpdateScrollBar();
 }
@@ -119,6 +122,17 @@ void CMediaListView::AddPicture(const QString& path) {
   pictures_.addNew(path, EntryValid | EntryUnsaved);
   UpdateScrollBar();
   Redraw();
+}
+
+void CMediaListView::PictureWritten(const QString& path) {
+  for (int i = 0; i < pictures_.count(); ++i) {
+    if (pictures_.at(i).path.compare(path, Qt::CaseInsensitive) == 0) {
+      Redraw();
+      return;
+    }
+  }
+  const bool inPictureFolder = QFileInfo(path).absolutePath() == QFileInfo(pictureFolder_).absoluteFilePath();
+  if (inPictureFolder && isPicturePath(path)) AddPicture(path);
 }
 
 void CMediaListView::AddVideo(const QString& path) {

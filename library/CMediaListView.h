@@ -30,6 +30,9 @@ class CMediaListView : public QAbstractScrollArea {
 
   void AddPicture(const QString& path);
   void AddVideo(const QString& path);
+  // A picture was written elsewhere in the program (the photo dialog): a listed one shows its new
+  // thumbnail at once, a new one in the picture folder joins the list.
+  void PictureWritten(const QString& path);
   // Selects the thumbnail under the screen point; false, with no selection left, when none is there.
   bool SelectAt(QPoint globalPoint);
   // The selected entry of the shown list and its flags; 0 and `path` untouched without one.

@@ -65,13 +65,24 @@ unsigned scaleNumerator(QSize picture, QSize cell) {
   return best;
 }
 
+// The scale nearest the cell whose picture fits the thumbnail buffer, so that a picture of any size can
+// be listed; 0 when not even an eighth fits. Without a cell only the whole picture will do.
+unsigned fittingScale(QSize picture, QSize cell) {
+  const unsigned smallest = cell.isEmpty() ? 8 : 1;
+  for (unsigned eighths = scaleNumerator(picture, cell); eighths >= smallest; --eighths) {
+    const QSize scaled = eighthsOf(picture, eighths);
+    if (fitsThumbBuffer(scaled.width(), scaled.height())) return eighths;
+  }
+  return 0;
+}
+
 // Decodes from the source that `attachSource` sets up; a plain function so that nothing with a destructor
 // lives across the long jump. `picture` receives the full size the header declares.
 bool decode(jpeg_decompress_struct& decoder, QSize cell, QImage& image, QSize& picture) {
   jpeg_read_header(&decoder, TRUE);
-  if (!fitsThumbBuffer(decoder.image_width, decoder.image_height)) return false;
   picture = QSize(int(decoder.image_width), int(decoder.image_height));
-  decoder.scale_num = scaleNumerator(picture, cell);
+  decoder.scale_num = fittingScale(picture, cell);
+  if (decoder.scale_num == 0) return false;
   decoder.scale_denom = 8;
   decoder.out_color_space = JCS_EXT_BGRA;
   decoder.do_fancy_upsampling = FALSE;
@@ -135,11 +146,11 @@ bool sameShape(QSize thumbnail, QSize picture) {
 QImage decodeEmbeddedThumbnail(std::span<const uint8_t> file, QSize cell) {
   if (cell.isEmpty()) return {};
   const JpegHeader header = readJpegHeader(file);
-  if (header.exifThumbnail.empty() || !fitsThumbBuffer(header.picture.width(), header.picture.height()))
-    return {};
+  const unsigned scale = fittingScale(header.picture, cell);
+  if (header.exifThumbnail.empty() || scale == 0) return {};
   QSize thumbnailSize;
   const QImage thumbnail = decodeBytes(header.exifThumbnail, cell, &thumbnailSize);
-  const QSize needed = eighthsOf(header.picture, scaleNumerator(header.picture, cell));
+  const QSize needed = eighthsOf(header.picture, scale);
   if (thumbnail.isNull() || !sameShape(thumbnailSize, header.picture) ||
       thumbnailSize.width() < needed.width() || thumbnailSize.height() < needed.height())
     return {};

@@ -2,6 +2,7 @@
 
 #include "CMediaListView.h"
 #include "FileDialog.h"
+#include "Folders.h"
 #include "Language.h"
 #include "MediaFolder.h"
 #include "MessageBox.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace lumo {
 namespace {
@@ -29,6 +31,12 @@ QString resolvedFolder(const QString& folder) {
   return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
 }
 
+QString exportFolder(bool pictures) {
+  const QString folder = QStandardPaths::writableLocation(pictures ? QStandardPaths::PicturesLocation
+                                                                   : QStandardPaths::MoviesLocation);
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : documentsFolder();
+}
+
 }  // namespace
 
 MediaFileCommands::MediaFileCommands(CMediaListView& list, QWidget* mainWindow, const QString& pictureFolder,
@@ -38,10 +46,6 @@ MediaFileCommands::MediaFileCommands(CMediaListView& list, QWidget* mainWindow, 
       pictureFolder_(pictureFolder),
       videoFolder_(videoFolder),
       messageCaption_(messageCaption) {}
-
-bool MediaFileCommands::opensAsPicture(const QString& path) {
-  return extensionOf(path).compare("bmp", Qt::CaseInsensitive) == 0;
-}
 
 bool MediaFileCommands::selectedPath(QString& path) const {
   if (list_.GetSelectedPath(path)) return true;
@@ -59,15 +63,16 @@ void MediaFileCommands::Open(QString& openPath) {
   QString path;
   if (!selectedPath(path)) return;
   openPath = path;
-  postMessage(mainWindow_, opensAsPicture(path) ? WM_OPEN_PICTURE : WM_OPEN_VIDEO);
+  postMessage(mainWindow_, isPicturePath(path) ? WM_OPEN_PICTURE : WM_OPEN_VIDEO);
 }
 
 void MediaFileCommands::SaveAs() {
   QString path;
   if (!selectedPath(path)) return;
-  QString proposed = path.mid(path.lastIndexOf('/') + 1);
-  proposed.chop(4);
   const bool pictures = list_.listMode() == ListMode::Pictures;
+  // The whole name with its extension, in the folder saved to last: the user's pictures or videos folder
+  // at first (the documents folder where there is none), never the program's working directory.
+  const QString proposed = lastSaveFolder(exportFolder(pictures)) + "/" + QFileInfo(path).fileName();
   const QString chosen = getSaveFileName(
       {mainWindow_, proposed, pictures ? "bmp" : "avi",
        pictures ? QStringList{"Bitmap Files(*.bmp)", "JPEG Files(*.jpg)"} : QStringList{"AVI Files(*.avi)"}});

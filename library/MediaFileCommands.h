@@ -20,7 +20,7 @@ class MediaFileCommands {
                     const QString& videoFolder, const QString& messageCaption);
 
   // Puts the selected path into `openPath` and posts the main window the message that opens it: the
-  // photo dialog for a BMP picture, the video player for anything else.
+  // photo dialog for a BMP or JPEG picture, the video player for anything else.
   void Open(QString& openPath);
   void SaveAs();
   void Delete();
@@ -28,9 +28,6 @@ class MediaFileCommands {
 
   // The file a recording is writing at the moment (empty when none): Delete all leaves it alone.
   void setFileInUse(std::function<QString()> fileInUse) { fileInUse_ = std::move(fileInUse); }
-
-  // True for the paths that the photo dialog opens.
-  static bool opensAsPicture(const QString& path);
 
  private:
   bool selectedPath(QString& path) const;

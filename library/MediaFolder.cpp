@@ -40,13 +40,17 @@ bool isListable(int folder, const char* name, bool openable) {
 
 }  // namespace
 
-QStringList listMediaFolder(const QString& folder, const char* extension, bool openable) {
+QStringList listMediaFolder(const QString& folder, std::initializer_list<const char*> extensions,
+                            bool openable) {
   const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(QFile::encodeName(folder).constData()),
                                                       closedir);
   if (!directory) return {};
   std::vector<std::string> names;
   while (const dirent* entry = readdir(directory.get())) {
-    if (hasExtension(entry->d_name, extension) && isListable(dirfd(directory.get()), entry->d_name, openable))
+    const bool named = std::any_of(extensions.begin(), extensions.end(), [&](const char* extension) {
+      return hasExtension(entry->d_name, extension);
+    });
+    if (named && isListable(dirfd(directory.get()), entry->d_name, openable))
       names.emplace_back(entry->d_name);
   }
   // Byte order of the names: the same order whatever the locale.
@@ -56,6 +60,13 @@ QStringList listMediaFolder(const QString& folder, const char* extension, bool o
   const QString prefix = folder + '/';
   for (const std::string& name : names) paths << prefix + QFile::decodeName(name.c_str());
   return paths;
+}
+
+bool isPicturePath(const QString& path) {
+  const QString extension = extensionOf(path);
+  return std::any_of(kPictureExtensions.begin(), kPictureExtensions.end(), [&](const char* picture) {
+    return extension.compare(QLatin1String(picture), Qt::CaseInsensitive) == 0;
+  });
 }
 
 QString extensionOf(const QString& path) {

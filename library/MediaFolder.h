@@ -3,12 +3,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace lumo {
 
-// The full paths of the files in `folder` whose names end in `.extension` (any case), in ascending order
-// of file name. With `openable`, a file is listed only when it is a file we may read and is over 40 bytes.
-// No file is read.
-QStringList listMediaFolder(const QString& folder, const char* extension, bool openable);
+// The full paths of the files in `folder` whose names end in one of `.extensions` (any case), in
+// ascending order of file name. With `openable`, a file is listed only when it is a file we may read and
+// is over 40 bytes. No file is read.
+QStringList listMediaFolder(const QString& folder, std::initializer_list<const char*> extensions,
+                            bool openable);
+
+// The endings of the pictures the program lists and opens: its own BMP stills and JPEG pictures.
+inline constexpr std::initializer_list<const char*> kPictureExtensions{"bmp", "jpg"};
+
+// True for a path ending in one of kPictureExtensions (any case).
+bool isPicturePath(const QString& path);
 
 // The text after the last "." of a path; empty without one.
 QString extensionOf(const QString& path);

@@ -36,7 +36,7 @@ QImage ThumbnailCache::thumbnail(const QString& path, const FileStamp& stamp, Me
 QImage ThumbnailCache::decode(const QString& path, MediaKind kind) const {
   if (kind == MediaKind::Video) return readAviThumbnail(path);
   if (path.right(3).compare("jpg", Qt::CaseInsensitive) == 0) return readJpegThumbnail(path, cell_);
-  return readBmpThumbnail(path);
+  return readBmpThumbnail(path, cell_);
 }
 
 }  // namespace lumo

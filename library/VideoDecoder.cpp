@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <utility>
 
 extern "C" {
@@ -87,6 +88,24 @@ struct VideoDecoder::Stream {
     return 0;
   }
 
+  // The end of the last picture, read from the packets' times without decoding them.
+  double scannedDuration() {
+    double end = 0;
+    int64_t packets = 0;
+    while (av_read_frame(format, packet) >= 0) {
+      if (packet->stream_index == index) {
+        ++packets;
+        if (packet->pts != AV_NOPTS_VALUE) {
+          const int64_t length = packet->duration > 0 ? packet->duration : 1;
+          end = std::max(end, double(packet->pts + length - startTime) * timeBase);
+        }
+      }
+      av_packet_unref(packet);
+      deadline.restart();
+    }
+    return std::max(end, double(packets) * frameInterval);
+  }
+
   // Decodes the next picture into `frame`; false at the end of the stream. Damaged pictures are skipped
   // while good ones follow.
   bool decode() {
@@ -141,9 +160,15 @@ bool VideoDecoder::open(const QString& path) {
   close();
   auto stream = std::make_unique<Stream>();
   if (!stream->open(path)) return false;
+  double duration = stream->duration();
+  // A recording cut short by a kill or a full disk has no index to tell its length: its packets do.
+  if (duration <= 0) {
+    Stream scan;
+    if (scan.open(path)) duration = scan.scannedDuration();
+  }
   stream_ = std::move(stream);
   path_ = path;
-  duration_ = stream_->duration();
+  duration_ = duration;
   return true;
 }
 

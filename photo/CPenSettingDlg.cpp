@@ -36,14 +36,14 @@ int widthOf(const QString& text) {
   return ok ? width : 0;
 }
 
-// The width field takes any digits, 0 and empty included, while its arrows and arrow keys step only
-// between 1 and 3.
+// The width field takes any width up to the widest pen, 0 and empty included, while its arrows and arrow
+// keys step only between 1 and 3.
 class WidthSpinBox : public QSpinBox {
  public:
   explicit WidthSpinBox(QWidget* parent) : QSpinBox(parent) {
     setObjectName("1147");
     lineEdit()->setObjectName("1148");
-    setRange(0, INT_MAX);
+    setRange(0, int(kMaxLineWidth));
     setAlignment(Qt::AlignRight);
   }
 
@@ -51,7 +51,10 @@ class WidthSpinBox : public QSpinBox {
 
  protected:
   QValidator::State validate(QString& text, int&) const override {
-    return text.contains(QRegularExpression("[^0-9]")) ? QValidator::Invalid : QValidator::Acceptable;
+    bool ok = false;
+    const bool digits = !text.contains(QRegularExpression("[^0-9]"));
+    const bool usable = text.isEmpty() || (text.toUInt(&ok) <= kMaxLineWidth && ok);
+    return digits && usable ? QValidator::Acceptable : QValidator::Invalid;
   }
   int valueFromText(const QString& text) const override { return widthOf(text); }
   StepEnabled stepEnabled() const override {

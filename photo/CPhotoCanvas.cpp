@@ -34,6 +34,12 @@ SettingsStore& CPhotoCanvas::defaultSettings() {
   return SettingsStore::instance();
 }
 
+void CPhotoCanvas::showOpenFailure(QWidget* owner, const QString& path, const QString& problem) {
+  QString text = LanguageText("OpenFileFail", "Can not Open file");
+  if (!problem.isEmpty()) text += "\n" + path + ": " + problem;
+  showMessage(owner, text, "Lumoscope", MessageIcon::Exclamation);
+}
+
 CPhotoCanvas::CPhotoCanvas(QWidget* parent, PhotoShapes& shapes, SettingsStore& settings)
     : QWidget(parent), shapes_(shapes), settings_(settings), tools_(shapes, settings.values) {
   setObjectName("212");
@@ -62,11 +68,13 @@ void CPhotoCanvas::load() {
   if (const std::optional<uint32_t> type = pictureTypeOf(picturePath_)) {
     picture_ = CxImage(picturePath_, *type);
     if (!picture_.IsValid()) {
-      showMessage(this, LanguageText("OpenFileFail", "Can not Open file"), "Lumoscope",
-                  MessageIcon::Exclamation);
+      showOpenFailure(this, picturePath_, picture_.GetLastError());
       basePicture_ = QImage(640, 480, QImage::Format_RGB32);
       return;
     }
+    // A picture cut short is shown with what it holds, and the user is told.
+    if (!picture_.GetLastError().isEmpty())
+      showMessage(this, picturePath_ + ": " + picture_.GetLastError(), "Lumoscope", MessageIcon::Exclamation);
   }
   baseName_ = baseNameOf(picturePath_);
   captionText_ = captionTextOf(baseName_);
@@ -94,12 +102,14 @@ void CPhotoCanvas::setLabelStyle(const LogFont& font, uint32_t color) {
 }
 
 void CPhotoCanvas::Undo() {
+  tools_.endPendingText();
   shapes_.Undo();
   baseDirty_ = true;
   update();
 }
 
 void CPhotoCanvas::Redo() {
+  tools_.endPendingText();
   shapes_.Redo();
   baseDirty_ = true;
   update();
@@ -217,7 +227,10 @@ void CPhotoCanvas::react(PhotoTools::Outcome outcome, QPoint mouse) {
       break;
     case Outcome::ShapesChanged:
       baseDirty_ = true;
-      labelArea_ = QRect();
+      // A new shape's label is drawn at the click first; the first move must repaint it there too.
+      labelArea_ = tools_.placingLabel() ? labelAreaAround(mouse, fontMetrics().size(0, tools_.placedLabel()),
+                                                           tools_.labelMargin())
+                                         : QRect();
       update();
       break;
     case Outcome::CalibrationLine:
@@ -238,12 +251,20 @@ void CPhotoCanvas::invalidateLabel(QPoint mouse) {
 
 // The text that follows the mouse is measured in its own font, so that a large one leaves no trace either.
 void CPhotoCanvas::invalidateText(QPoint mouse) {
-  invalidateAround(mouse, QFontMetrics(toQFont(textFont)).size(0, tools_.pendingText), 20);
+  invalidateAround(mouse, pendingTextSize(), kTextMargin);
+}
+
+QRect CPhotoCanvas::labelAreaAround(QPoint mouse, QSize text, int margin) {
+  return QRect(mouse - QPoint(margin, margin),
+               QPoint(mouse.x() + text.width() + 120, mouse.y() + 2 * text.height() + 120));
+}
+
+QSize CPhotoCanvas::pendingTextSize() const {
+  return QFontMetrics(toQFont(textFont)).size(0, tools_.pendingText);
 }
 
 void CPhotoCanvas::invalidateAround(QPoint mouse, QSize text, int margin) {
-  const QRect area(mouse - QPoint(margin, margin),
-                   QPoint(mouse.x() + text.width() + 120, mouse.y() + 2 * text.height() + 120));
+  const QRect area = labelAreaAround(mouse, text, margin);
   update(area.united(labelArea_));
   labelArea_ = area;
 }
@@ -254,6 +275,8 @@ void CPhotoCanvas::AddText(const QString& text) {
     return;
   }
   baseDirty_ = true;
+  // The new text is drawn where it starts; the first move must repaint it there too.
+  labelArea_ = labelAreaAround(tools_.textPosition, pendingTextSize(), kTextMargin);
   update();
 }
 

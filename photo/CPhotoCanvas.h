@@ -67,6 +67,8 @@ class CPhotoCanvas : public QWidget {
   LogFont textFont;
 
   static SettingsStore& defaultSettings();
+  // "Can not Open file", with the file and the reason when one is known.
+  static void showOpenFailure(QWidget* owner, const QString& path, const QString& problem);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -75,6 +77,8 @@ class CPhotoCanvas : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  static constexpr int kTextMargin = 20;  // around a text that follows the mouse, repainted as it moves
+
   void load();
   void composeBase();
   void drawConstruction(QPainter& painter) const;
@@ -82,6 +86,9 @@ class CPhotoCanvas : public QWidget {
   void invalidateLabel(QPoint mouse);
   void invalidateText(QPoint mouse);
   void invalidateAround(QPoint mouse, QSize text, int margin);
+  // Where a label or text that follows the mouse may draw, at the mouse.
+  static QRect labelAreaAround(QPoint mouse, QSize text, int margin);
+  QSize pendingTextSize() const;
   void runCalibration();
   void updateMouseGrab();
   QPen currentPen() const;

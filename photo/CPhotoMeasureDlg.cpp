@@ -108,8 +108,13 @@ void CPhotoMeasureDlg::createControls() {
 }
 
 void CPhotoMeasureDlg::initDialog() {
-  const QSize pictureSize = pictureSizeOf(picturePath_);
-  if (pictureSize.isEmpty()) return;  // the bare dialog: nothing to measure on
+  QString problem;
+  const QSize pictureSize = pictureSizeOf(picturePath_, &problem);
+  if (pictureSize.isEmpty()) {
+    // The bare dialog: nothing to measure on. A picture refused for a reason the user can act on says so.
+    if (!problem.isEmpty()) CPhotoCanvas::showOpenFailure(this, picturePath_, problem);
+    return;
+  }
   showPicture(picturePath_, pictureSize);
   magnificationField_->setText(nominalMagnificationText());
   setWindowTitle(LanguageText("PhotoMeasure", "Photo Measure"));
@@ -201,19 +206,21 @@ bool CPhotoMeasureDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CPhotoMeasureDlg::timerEvent(QTimerEvent* event) {
   if (event->timerId() != undoRedoPoll_.timerId()) return QDialog::timerEvent(event);
-  // Undo and redo become available with the first shape and the first undone one; the poll ends when
-  // both are.
+  showUndoRedoState();
+}
+
+// Undo becomes available with the first shape. Redo is available while there is something to redo: a new
+// shape ends that, so the poll goes on while the dialog lives.
+void CPhotoMeasureDlg::showUndoRedoState() {
   CSkinButton* undoButton = skinButton(PHOTO_UNDO);
   CSkinButton* redoButton = skinButton(PHOTO_REDO);
   if (canvas_ && canvas_->HasShapes() && !undoButton->isEnabled()) {
     undoButton->setEnabled(true);
     undoButton->SetOn();
   }
-  if (canvas_ && canvas_->HasRedo() && !redoButton->isEnabled()) {
-    redoButton->setEnabled(true);
-    redoButton->SetOn();
-  }
-  if (undoButton->isEnabled() && redoButton->isEnabled()) undoRedoPoll_.stop();
+  const bool canRedo = canvas_ && canvas_->HasRedo();
+  if (canRedo && !redoButton->isEnabled()) redoButton->SetOn();
+  redoButton->setEnabled(canRedo);
 }
 
 void CPhotoMeasureDlg::customEvent(QEvent* event) {

@@ -48,6 +48,10 @@ class CPhotoMeasureDlg : public QDialog {
   const MagnificationState& magnification() const { return magnification_; }
   bool isPolling() const { return undoRedoPoll_.isActive(); }
 
+ signals:
+  // A picture was saved with its annotations, perhaps over the one shown or another stored one.
+  void pictureSaved(const QString& path);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -75,6 +79,7 @@ class CPhotoMeasureDlg : public QDialog {
   void savePicture();
   void undo();
   void redo();
+  void showUndoRedoState();
   void runPenSetting();
   void runTextSetting();
 

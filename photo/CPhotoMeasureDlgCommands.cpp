@@ -129,8 +129,10 @@ void CPhotoMeasureDlg::onCalibrated() {
 
 void CPhotoMeasureDlg::openPicture() {
   unlatchToolMenus();
-  const QString path =
-      getOpenFileName({this, QFileInfo(picturePath_).absolutePath() + "/*.bmp", "bmp", {"bmp Files(*.bmp)"}});
+  const QString path = getOpenFileName({this,
+                                        QFileInfo(picturePath_).absolutePath() + "/",
+                                        "bmp",
+                                        {"Pictures(*.bmp *.jpg)", "bmp Files(*.bmp)", "JPG Files(*.jpg)"}});
   if (path.isEmpty() || !canvas_) return;
   delete canvas_;  // its shapes go with it
   canvas_ = nullptr;
@@ -151,6 +153,7 @@ void CPhotoMeasureDlg::savePicture() {
       {this, folder + "/" + canvas_->baseName() + ".bmp", "bmp", {"BMP Files(*.BMP)", "JPG Files(*.JPG)"}});
   if (path.isEmpty()) return;
   if (canvas_->SaveWithShapes(path)) {
+    emit pictureSaved(path);
     showMessage(this, LanguageText("SaveSuccessfull", "Save successfully!"), "Lumoscope", MessageIcon::None);
   } else {
     showMessage(this, LanguageText("SaveFail", "Save fail"), "Lumoscope", MessageIcon::None);
@@ -162,11 +165,13 @@ void CPhotoMeasureDlg::undo() {
   if (canvas_ && canvas_->HasShapes()) skinButton(PHOTO_UNDO)->SetOff();
   unlatchToolMenus();
   if (canvas_) canvas_->Undo();
+  showUndoRedoState();
 }
 
 void CPhotoMeasureDlg::redo() {
   unlatchToolMenus();
   if (canvas_) canvas_->Redo();
+  showUndoRedoState();
 }
 
 void CPhotoMeasureDlg::runPenSetting() {

@@ -53,25 +53,19 @@ using PhotoShapePtr = std::unique_ptr<MeasureShape>;
 using PhotoShapeList = std::vector<PhotoShapePtr>;  // drawing order
 using PhotoRedoList = std::vector<PhotoShapePtr>;   // last element is redone first
 
-// How many shapes Redo may not take off the list. Counted from the first Undo of the run on, so that a shape
-// made after an Undo is what the next Redo removes, instead of bringing back the undone one.
-struct UndoBoundary {
-  int32_t counter = 0;
-  int32_t set = 0;
-};
-
-// The photo canvas's shapes, the shapes taken back by Undo and the boundary between them.
+// The photo canvas's shapes and the shapes taken back by Undo. A new shape ends the redo history, as in
+// every editor: Redo only ever brings back what Undo took, and never removes a shape.
 class PhotoShapes {
  public:
   PhotoShapeList list;
   PhotoRedoList redo;
-  UndoBoundary boundary;
 
+  // Appends the shape and forgets the shapes taken back by Undo.
   MeasureShape& append(MeasureShape shape);
 
   bool Undo();
   bool Redo();
-  // Every shape of both lists; the boundary stays.
+  // Every shape of both lists.
   void destroyShapes();
 };
 

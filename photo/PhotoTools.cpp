@@ -127,14 +127,20 @@ bool PhotoTools::addText(const QString& text, uint32_t color, const LogFont& fon
   shape.textColor = color;
   shape.textFont = font;
   shape.points.push_back(canvas(textPosition));
-  shapes_.append(std::move(shape));
+  followingText_ = &shapes_.append(std::move(shape));
   return true;
+}
+
+void PhotoTools::endPendingText() {
+  pendingText.clear();
+  followingText_ = nullptr;
 }
 
 Outcome PhotoTools::followText(QPoint p) {
   textPosition = p;
-  if (!shapes_.list.empty() && shapes_.list.back()->kind == int32_t(PhotoKind::Text))
-    shapes_.list.back()->points.front() = canvas(p);
+  // Only the new annotation moves: never a text placed before it.
+  if (followingText_ && !shapes_.list.empty() && shapes_.list.back().get() == followingText_)
+    followingText_->points.front() = canvas(p);
   return Outcome::TextMoved;
 }
 
@@ -143,7 +149,7 @@ Outcome PhotoTools::click(QPoint p) {
   if (!hitArea.contains(p)) return Outcome::Ignored;
   if (tool_ == PhotoTool::Text) {
     textPosition = p;
-    pendingText.clear();
+    endPendingText();
     return Outcome::TextPlaced;
   }
   return start(p);

@@ -68,6 +68,8 @@ class PhotoTools {
   // A text annotation at the text position, which then follows the mouse while the text tool is chosen,
   // until the next click; false, adding nothing, for an empty text.
   bool addText(const QString& text, uint32_t color, const LogFont& font);
+  // The text annotation that follows the mouse stays where it is (Undo took it back or brought it again).
+  void endPendingText();
 
   Outcome click(QPoint p);
   Outcome doubleClick(QPoint p);
@@ -153,8 +155,9 @@ class PhotoTools {
   int polygonClicks_ = 0;
   std::vector<QPoint> workPoints_;
   QStringList workLabels_;
-  MeasureShape* placed_ = nullptr;  // appended by this operation; its label follows the mouse
-  MeasureShape currentShape_;       // the freehand stroke or polygon being built
+  MeasureShape* placed_ = nullptr;         // appended by this operation; its label follows the mouse
+  MeasureShape* followingText_ = nullptr;  // the text annotation that follows the mouse
+  MeasureShape currentShape_;              // the freehand stroke or polygon being built
   Sketch ink_;
 };
 

@@ -11,11 +11,13 @@ std::optional<uint32_t> pictureTypeOf(const QString& path) {
   return std::nullopt;
 }
 
-QSize pictureSizeOf(const QString& path) {
+QSize pictureSizeOf(const QString& path, QString* problem) {
   const std::optional<uint32_t> type = pictureTypeOf(path);
   if (!type) return {};
   const CxImage picture(path, *type);
-  return picture.IsValid() ? QSize(int(picture.GetWidth()), int(picture.GetHeight())) : QSize();
+  if (picture.IsValid()) return QSize(int(picture.GetWidth()), int(picture.GetHeight()));
+  if (problem) *problem = picture.GetLastError();
+  return {};
 }
 
 QString baseNameOf(const QString& path) {

@@ -14,8 +14,9 @@ namespace lumo {
 // The image type for the path's extension ("bmp" or "jpg", any case); nothing for any other extension.
 std::optional<uint32_t> pictureTypeOf(const QString& path);
 
-// The size of a BMP or JPEG picture; empty when the path names neither or the picture does not load.
-QSize pictureSizeOf(const QString& path);
+// The size of a BMP or JPEG picture; empty when the path names neither or the picture does not load,
+// and then `problem`, when given, says why when the reason is known ("too large: ...").
+QSize pictureSizeOf(const QString& path, QString* problem = nullptr);
 
 // The file name without its folder and its four-character extension.
 QString baseNameOf(const QString& path);

@@ -140,6 +140,29 @@ ToolRun runTool(const QString& program, const QStringList& arguments) {
   return run;
 }
 
+void putLittleEndian(QByteArray& bytes, int offset, int64_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+void writeBlankBmp(const QString& path, int width, int height) {
+  const int64_t rowBytes = (int64_t(width) * 3 + 3) & ~int64_t(3);
+  QByteArray header(54, '\0');
+  header[0] = 'B';
+  header[1] = 'M';
+  putLittleEndian(header, 2, 54 + rowBytes * height, 4);
+  putLittleEndian(header, 10, 54, 4);
+  putLittleEndian(header, 14, 40, 4);
+  putLittleEndian(header, 18, width, 4);
+  putLittleEndian(header, 22, height, 4);
+  putLittleEndian(header, 26, 1, 2);
+  putLittleEndian(header, 28, 24, 2);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() ||
+      !file.resize(54 + rowBytes * height)) {
+    throw std::runtime_error("cannot write " + path.toStdString());
+  }
+}
+
 QByteArray randomBytes(unsigned seed, int size) {
   std::mt19937 random(seed);
   QByteArray bytes(size, '\0');

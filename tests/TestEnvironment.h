@@ -55,6 +55,12 @@ struct ToolRun {
 // lock of its own afterwards. posix_spawn's clone, inside the C library, is not wrapped.
 ToolRun runTool(const QString& program, const QStringList& arguments);
 
+// Writes the low `size` bytes of `value` at `offset`, least significant first, as file headers hold them.
+void putLittleEndian(QByteArray& bytes, int offset, int64_t value, int size);
+
+// A black 24-bit BMP of any size, its rows left as a hole in the file so that it takes no room on disk.
+void writeBlankBmp(const QString& path, int width, int height);
+
 // Deterministic pseudo-random bytes for garbage-input tests.
 QByteArray randomBytes(unsigned seed, int size);
 

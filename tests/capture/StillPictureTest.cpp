@@ -2,6 +2,7 @@
 #include "CapConfigFile.h"
 #include "CaptureTestSupport.h"
 #include "CxImage.h"
+#include "FileSizeLimit.h"
 #include "LiveShapes.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
@@ -9,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <linux/videodev2.h>
@@ -201,6 +203,27 @@ TEST_F(StillPictureTest, AFailedSaveSaysSoAndLeavesNothingBehind) {
   EXPECT_TRUE(messages.front().startsWith("Save fail"));
   EXPECT_TRUE(dialog->lastStillPath().isEmpty());
   ::chmod(folder().toLocal8Bit().constData(), 0700);
+}
+
+TEST_F(StillPictureTest, AStillThatFillsTheDiskNamesTheCauseAndLeavesNoFile) {
+  start();
+  test::FileSizeLimit limit(100 << 10);  // a 320 x 240 still takes 225 KiB
+  QTest::keyClick(dialog, Qt::Key_F2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 5000));
+  limit.lift();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages.front().toStdString(), ("Save fail\n" + folder() + ": File too large").toStdString());
+  EXPECT_TRUE(stills(folder()).isEmpty());
+}
+
+TEST(StillPictures, TwoProgramsSavingIntoOneFolderAtOnceOverwriteNothing) {
+  const QString folder = test::freshFolder("two-programs");
+  const test::ToolRun run = test::runTool(LUMOSCOPE_RUNTIME_DIR "/lumo_save_stills", {folder, "2", "20"});
+  ASSERT_EQ(run.exitCode, 0);
+  const QStringList saved = QString::fromLocal8Bit(run.output).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(saved.size(), 40);
+  EXPECT_EQ(QSet<QString>(saved.begin(), saved.end()).size(), 40) << "every save its own file";
+  EXPECT_EQ(stills(folder).size(), 40);
 }
 
 }  // namespace

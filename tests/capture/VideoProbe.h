@@ -12,12 +12,13 @@
 namespace lumo::test {
 
 // What ffprobe reads from a file's video stream, by its own field names (codec_name, width, height,
-// r_frame_rate, nb_read_frames after decoding every frame); empty when it cannot read the file.
+// r_frame_rate, nb_frames as the headers give it, nb_read_frames after decoding every frame); empty when
+// it cannot read the file.
 inline QMap<QString, QString> probeVideo(const QString& path) {
-  const ToolRun ffprobe =
-      runTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                          "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_read_frames",
-                          "-of", "default=noprint_wrappers=1", path});
+  const ToolRun ffprobe = runTool(
+      "ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                  "stream=codec_name,codec_tag_string,width,height,r_frame_rate,nb_frames,nb_read_frames",
+                  "-of", "default=noprint_wrappers=1", path});
   QMap<QString, QString> fields;
   if (ffprobe.exitCode != 0) return fields;
   for (const QString& line : QString::fromUtf8(ffprobe.output).split('\n')) {

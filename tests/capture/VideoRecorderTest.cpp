@@ -1,5 +1,6 @@
 #include "AviFile.h"
 #include "CVideoRecorder.h"
+#include "FileSizeLimit.h"
 #include "LittleEndian.h"
 #include "TestEnvironment.h"
 #include "VideoProbe.h"
@@ -8,7 +9,6 @@
 #include <QTest>
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -278,26 +278,6 @@ TEST(VideoRecorder, FramesTakeTheirPlaceByCaptureTimeSoTheFilePlaysAsLongAsItWas
   }
 }
 
-// The file may grow to `bytes` and no further, as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST(VideoRecorder, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
   const QString folder = test::freshFolder("full-disk");
   CVideoRecorder recorder;
@@ -307,7 +287,7 @@ TEST(VideoRecorder, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
   const std::vector<uint8_t> frame = redOverBlue(320, 240);
   CVideoRecorder::Closed closed;
   {
-    const FileSizeLimit limit(1 << 20);  // room for four frames of 230,400 bytes
+    const test::FileSizeLimit limit(1 << 20);  // room for four frames of 230,400 bytes
     ASSERT_FALSE(recorder.openRecording(folder, {320, 240}, {}));
     for (int i = 0; i < 8; ++i) recorder.writeFrame({frame.data(), 320, 240});
     ASSERT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 20000));
@@ -322,15 +302,19 @@ TEST(VideoRecorder, AFullDiskIsReportedAndTheFileKeepsWhatWasWritten) {
   EXPECT_EQ(test::probeVideo(closed.path)["nb_read_frames"], "4");
 }
 
-TEST(VideoRecorder, AWriterKilledMidRecordingLeavesAReadableFile) {
+TEST(VideoRecorder, AWriterKilledMidRecordingLeavesAReadableFileThatNamesItsLength) {
   const QString path = test::freshFolder("killed") + "/killed.avi";
   for (const char* handler : {"MSVC", "MJPG"}) {
+    // 95 frames at 30 a second: the headers were brought up to date within the last second.
     const test::ToolRun writer = test::runTool(LUMOSCOPE_RUNTIME_DIR "/lumo_record_frames",
-                                               {path, handler, "320", "240", "25", "--kill"});
+                                               {path, handler, "320", "240", "95", "--kill"});
     EXPECT_EQ(writer.exitCode, -1) << handler << ": killed";
     const auto probe = test::probeVideo(path);
-    EXPECT_EQ(probe["nb_read_frames"], "25") << handler;
-    EXPECT_EQ(test::decodedFrame(path, 24).size(), 320 * 240 * 3) << handler << ": the last frame decodes";
+    EXPECT_EQ(probe["nb_read_frames"], "95") << handler;
+    const int counted = probe["nb_frames"].toInt();
+    EXPECT_GE(counted, 95 - 30) << handler << ": the frame count in the headers";
+    EXPECT_LE(counted, 95) << handler;
+    EXPECT_EQ(test::decodedFrame(path, 94).size(), 320 * 240 * 3) << handler << ": the last frame decodes";
   }
 }
 

@@ -4,6 +4,7 @@
 #include "CapConfigFile.h"
 #include "CaptureTestSupport.h"
 #include "EffectState.h"
+#include "FileSizeLimit.h"
 #include "FramePipeline.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
@@ -19,9 +20,6 @@
 #include <QTest>
 
 #include <linux/videodev2.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -323,17 +321,11 @@ TEST_F(VideoRecordingTest, UnpluggingTheCameraClosesTheFileWithEveryFrame) {
 }
 
 TEST_F(VideoRecordingTest, AFullDiskStopsTheRecordingWithAClearMessageAndKeepsTheFile) {
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved;
-  limit.rlim_cur = 200 << 10;  // the disk fills after 200 KiB
-  setrlimit(RLIMIT_FSIZE, &limit);
+  test::FileSizeLimit limit(200 << 10);  // the disk fills after 200 KiB
   QTest::keyClick(dialog, Qt::Key_F3);
   EXPECT_TRUE(dialog->isRecording());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 60000));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  limit.lift();
 
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().startsWith("Write avi file failed(0x8004406E:0)\nFile too large\n\n"))

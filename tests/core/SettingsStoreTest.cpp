@@ -57,6 +57,30 @@ TEST_F(SettingsStoreTest, MissingValuesKeepTheBuiltInInitialValues) {
   EXPECT_EQ(settings.values.sysDate, 1u);
 }
 
+TEST_F(SettingsStoreTest, ValuesBeyondWhatTheDialogsSetAreReadAsTheirLargest) {
+  const struct {
+    const QString& key;
+    const char* name;
+    Setting setting;
+    uint32_t UserSettings::*field;
+    uint32_t stored, read;
+  } cases[] = {
+      {kFontKey, "Linewidth", Setting::LineWidth, &UserSettings::lineWidth, 0x7fffffff, 99},
+      {kFontKey, "Linewidth", Setting::LineWidth, &UserSettings::lineWidth, 99, 99},
+      {kFontKey, "Linewidth", Setting::LineWidth, &UserSettings::lineWidth, 0, 0},
+      {kFontKey, "fontsize", Setting::FontSize, &UserSettings::fontSize, 0xffffffff, 512},
+      {kFontKey, "fontsize", Setting::FontSize, &UserSettings::fontSize, 72, 72},
+      {kFontKey, "Linetype", Setting::LineType, &UserSettings::lineType, 5, 0},  // unknown: solid
+      {kFontKey, "Linetype", Setting::LineType, &UserSettings::lineType, 4, 4},
+      {kUnitsKey, "decimal", Setting::Decimal, &UserSettings::decimal, 0x7fffffff, 10},
+  };
+  for (const auto& c : cases) {
+    registry.setDword(c.key, c.name, c.stored);
+    settings.read(c.setting);
+    EXPECT_EQ(settings.values.*c.field, c.read) << c.name << " " << c.stored;
+  }
+}
+
 TEST_F(SettingsStoreTest, DrawingColoursAreMaskedToTheirLow24Bits) {
   registry.setDword(kFontKey, "LineColor", 0xAB00FF00);
   registry.setDword(kFontKey, "MeasureTxtColor", 0xFF123456);
@@ -83,24 +107,24 @@ TEST_F(SettingsStoreTest, EveryDwordValueRoundTrips) {
   struct Case {
     Setting setting;
     uint32_t UserSettings::*field;
+    uint32_t value;
   };
-  const Case cases[] = {{Setting::FontColor, &UserSettings::fontColor},
-                        {Setting::LineColor, &UserSettings::lineColor},
-                        {Setting::MeasureTxtColor, &UserSettings::measureTxtColor},
-                        {Setting::FontSize, &UserSettings::fontSize},
-                        {Setting::LineWidth, &UserSettings::lineWidth},
-                        {Setting::LineType, &UserSettings::lineType},
-                        {Setting::LanId, &UserSettings::lanId},
-                        {Setting::SubLanIdd, &UserSettings::subLanIdd},
-                        {Setting::SysDate, &UserSettings::sysDate},
-                        {Setting::Decimal, &UserSettings::decimal}};
-  uint32_t value = 100;
+  const Case cases[] = {{Setting::FontColor, &UserSettings::fontColor, 101},
+                        {Setting::LineColor, &UserSettings::lineColor, 102},
+                        {Setting::MeasureTxtColor, &UserSettings::measureTxtColor, 103},
+                        {Setting::FontSize, &UserSettings::fontSize, 104},
+                        {Setting::LineWidth, &UserSettings::lineWidth, 5},
+                        {Setting::LineType, &UserSettings::lineType, 3},
+                        {Setting::LanId, &UserSettings::lanId, 107},
+                        {Setting::SubLanIdd, &UserSettings::subLanIdd, 108},
+                        {Setting::SysDate, &UserSettings::sysDate, 109},
+                        {Setting::Decimal, &UserSettings::decimal, 4}};
   for (const Case& c : cases) {
-    settings.values.*c.field = ++value;
+    settings.values.*c.field = c.value;
     settings.write(c.setting);
     settings.values.*c.field = 0;
     settings.read(c.setting);
-    EXPECT_EQ(settings.values.*c.field, value) << int(c.setting);
+    EXPECT_EQ(settings.values.*c.field, c.value) << int(c.setting);
   }
 }
 

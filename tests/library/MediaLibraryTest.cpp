@@ -1,4 +1,6 @@
 #include "CMediaListView.h"
+#include "CPhotoCanvas.h"
+#include "CPhotoMeasureDlg.h"
 #include "CVideoRecorder.h"
 #include "CViewerDlg.h"
 #include "CxImage.h"
@@ -6,15 +8,21 @@
 #include "Language.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "PhotoCommands.h"
 #include "TestEnvironment.h"
 #include "Thumbnail.h"
 #include "WindowMessages.h"
 #include "capture/CaptureTestSupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +127,63 @@ TEST_F(MediaLibraryTest, ListsOnlyPicturesThatOpenAndAreOver40BytesInNameOrder) 
   EXPECT_EQ(list().geometry(), CMediaListView::kGeometry);
   EXPECT_EQ(list().cells()[1], QRect(85, 4, 73, 73));
   EXPECT_EQ(list().cells()[11], QRect(85, 404, 73, 73));
+}
+
+// A 24-bit BMP of `size` whose rows are all `color`, written row by row.
+void writeLargeBmp(const QString& path, QSize size, QColor color) {
+  QImage row(size.width(), 1, QImage::Format_RGB32);
+  row.fill(color);
+  const QByteArray oneRow = encodeBmp24(row);
+  QByteArray header = oneRow.left(54);
+  const int rowBytes = int(oneRow.size() - 54);
+  test::putLittleEndian(header, 2, 54 + int64_t(rowBytes) * size.height(), 4);
+  test::putLittleEndian(header, 22, size.height(), 4);
+  test::putLittleEndian(header, 34, int64_t(rowBytes) * size.height(), 4);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(header);
+  for (int y = 0; y < size.height(); ++y) file.write(oneRow.mid(54));
+}
+
+TEST_F(MediaLibraryTest, PicturesOfAnySizeAndJpegPicturesAreListedWithTheirThumbnails) {
+  writeLargeBmp(picture("Still_large.bmp"), {1600, 1200}, Qt::red);  // 5.8 MB, over the 5 MiB buffer
+  QImage green(640, 480, QImage::Format_RGB32);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(picture("Still_kept.JPG"), "JPG"));
+  start();
+  ASSERT_EQ(list().pictures().count(), 2);
+  EXPECT_EQ(list().pictures().at(0).path, picture("Still_kept.JPG"));
+  const QColor jpegCell = list().panel().pixelColor(cellPoint(0));
+  const QColor bmpCell = list().panel().pixelColor(cellPoint(1));
+  EXPECT_GT(jpegCell.green(), 200) << jpegCell.name().toStdString();
+  EXPECT_EQ(bmpCell, QColor(Qt::red)) << bmpCell.name().toStdString();
+}
+
+TEST_F(MediaLibraryTest, SavingFromThePhotoDialogShowsTheNewThumbnailAtOnce) {
+  addPictures(1, Qt::blue);
+  start();
+  dialog->removeEventFilter(&opened);  // the photo dialog opens for real
+  const int decodedBefore = list().thumbnails().decodeCount();
+  int decodedAfterSave = 0, listedAfterSave = 0;
+  test::whenModalAppears([&](QWidget* modal) {
+    auto* photo = qobject_cast<CPhotoMeasureDlg*>(modal);
+    ASSERT_NE(photo, nullptr);
+    photo->onCommand(PHOTO_DRAW_LINE);
+    QTest::mouseClick(photo->canvas(), Qt::LeftButton, {}, {100, 100});
+    QTest::mouseClick(photo->canvas(), Qt::LeftButton, {}, {300, 100});
+    chosenPath = picture("Still_0000.bmp");  // over the original
+    photo->onCommand(PHOTO_SAVE);
+    decodedAfterSave = list().thumbnails().decodeCount();
+    chosenPath = picture("Still_0000 annotated.bmp");  // a new picture beside it
+    photo->onCommand(PHOTO_SAVE);
+    listedAfterSave = list().pictures().count();
+    photo->reject();
+  });
+  QTest::mouseDClick(list().viewport(), Qt::LeftButton, {}, cellPoint(0));
+  LUMO_WAIT_FOR(listedAfterSave > 0);
+  EXPECT_GT(decodedAfterSave, decodedBefore) << "the changed picture's thumbnail is made again";
+  EXPECT_EQ(listedAfterSave, 2);
+  EXPECT_EQ(messages, QStringList({"Save successfully!", "Save successfully!"}));
 }
 
 TEST_F(MediaLibraryTest, EmptyFolderGivesAnEmptyPanelAndADisabledBar) {
@@ -256,12 +321,18 @@ TEST_F(MediaLibraryTest, DoubleClickAndOpenPostTheMessageOfTheFileKind) {
   EXPECT_EQ(opened.seen, QList<int>({WM_OPEN_PICTURE}));
   EXPECT_EQ(dialog->openPath(), picture("Still_0000.bmp"));
 
-  list().AddPicture(picture("photo.jpg"));  // a JPEG opens in the player
-  test::whenModalAppears([](QWidget* player) { player->close(); });
+  list().AddPicture(picture("photo.jpg"));  // a JPEG picture opens in the photo dialog too
   dialog->onCommand(CMD_OPEN);
   QCoreApplication::processEvents();
-  EXPECT_EQ(opened.seen, QList<int>({WM_OPEN_PICTURE, WM_OPEN_VIDEO}));
+  EXPECT_EQ(opened.seen, QList<int>({WM_OPEN_PICTURE, WM_OPEN_PICTURE}));
   EXPECT_EQ(dialog->openPath(), picture("photo.jpg"));
+
+  test::writeFile(video("clip.avi"), "RIFF video bytes");
+  clickTab(CMediaListView::kVideoTab);
+  list().AddVideo(video("clip.avi"));
+  dialog->onCommand(CMD_OPEN);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opened.seen.last(), WM_OPEN_VIDEO);
 }
 
 TEST_F(MediaLibraryTest, EveryCommandWithoutSelectionAsksForOne) {
@@ -284,7 +355,7 @@ TEST_F(MediaLibraryTest, SaveAsConvertsToJpegCopiesBmpAndClearsTheMarker) {
   chosenPath = out + "/copy.JPG";
   dialog->onCommand(CMD_SAVE_AS_BUTTON);
   ASSERT_EQ(saveRequests.size(), 1);
-  EXPECT_EQ(saveRequests[0].proposedName, "Still_0000");
+  EXPECT_TRUE(saveRequests[0].proposedName.endsWith("/Still_0000.bmp"));
   EXPECT_EQ(saveRequests[0].defaultSuffix, "bmp");
   EXPECT_EQ(saveRequests[0].filters, QStringList({"Bitmap Files(*.bmp)", "JPEG Files(*.jpg)"}));
   EXPECT_EQ(test::runTool("identify", {"-format", "%m %wx%h", chosenPath}).output, "JPEG 64x48");
@@ -294,6 +365,80 @@ TEST_F(MediaLibraryTest, SaveAsConvertsToJpegCopiesBmpAndClearsTheMarker) {
   dialog->onCommand(CMD_SAVE_AS);
   EXPECT_EQ(test::readFile(chosenPath), test::readFile(picture("Still_0000.bmp")));
   EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(FileDialogNames, TheNameEndsInTheChosenFiltersExtensionKeepingItsOwnDots) {
+  const QStringList filters{"Bitmap Files(*.bmp)", "JPEG Files(*.jpg)"};
+  const struct {
+    const char* typed;
+    int filter;
+    const char* saved;
+  } cases[] = {{"/d/Still_1_60.0X_N0504", 0, "/d/Still_1_60.0X_N0504.bmp"},
+               {"/d/Still_1_60.0X_N0504", 1, "/d/Still_1_60.0X_N0504.jpg"},
+               {"/d/Still_1_60.0X_N0504.bmp", 1, "/d/Still_1_60.0X_N0504.bmp"},
+               {"/d/copy.JPG", 0, "/d/copy.JPG"},
+               {"/d/notes.v2", 0, "/d/notes.v2.bmp"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(withFilterSuffix(c.typed, filters, filters[c.filter]), c.saved) << c.typed << " " << c.filter;
+}
+
+// Save as through the real file dialog, as the user sees it: the whole proposed name, the filter's
+// extension, and the folder saved to last.
+TEST_F(MediaLibraryTest, SaveAsThroughTheFileDialogKeepsTheWholeNameAndTheChosenExtension) {
+  setSaveFileHandler({});
+  const QString name = "Still_2026-12-13_101010_60.0X_N0504";
+  test::writeFile(picture(name + ".bmp"), pictureBytes(Qt::red));
+  const QString out = test::freshFolder("exported-real");
+  const QString other = test::freshFolder("exported-real-jpeg");
+  start();
+  click(cellPoint(0));
+  // Each dialog is answered as a user would; a question the dialog should not ask (a file to overwrite)
+  // is turned down and counted rather than left open.
+  int unexpectedQuestions = 0;
+  const auto saveAs = [&](const std::function<void(QFileDialog*)>& choose) {
+    QString shownName, shownFolder;
+    test::whenModalAppears([&](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(chooser, nullptr);
+      shownFolder = chooser->directory().absolutePath();
+      choose(chooser);
+      auto* nameEdit = chooser->findChild<QLineEdit*>("fileNameEdit");
+      shownName = nameEdit->text();
+      QTimer::singleShot(5000, chooser, [&] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          ++unexpectedQuestions;
+          question->reject();
+        }
+      });
+      QTest::keyClick(nameEdit, Qt::Key_Return);
+      if (chooser->isVisible()) chooser->reject();
+    });
+    dialog->onCommand(CMD_SAVE_AS);
+    return std::pair{shownFolder, shownName};
+  };
+
+  const auto [firstFolder, firstName] = saveAs([&](QFileDialog* chooser) { chooser->setDirectory(out); });
+  EXPECT_NE(firstFolder, QDir::currentPath());
+  EXPECT_EQ(firstName, name + ".bmp");
+  EXPECT_EQ(test::readFile(out + "/" + name + ".bmp"), test::readFile(picture(name + ".bmp")));
+
+  const auto [secondFolder, secondName] = saveAs([&](QFileDialog* chooser) {
+    chooser->setDirectory(other);
+    QTest::keyClick(chooser->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);  // JPEG Files(*.jpg)
+  });
+  EXPECT_EQ(secondFolder, out) << "the folder saved to last";
+  EXPECT_EQ(secondName, name + ".jpg");
+  EXPECT_EQ(test::runTool("identify", {"-format", "%m", other + "/" + name + ".jpg"}).output, "JPEG");
+
+  // A name typed with a dot of its own but no extension gets the filter's.
+  saveAs([](QFileDialog* chooser) {
+    auto* nameEdit = chooser->findChild<QLineEdit*>("fileNameEdit");
+    nameEdit->selectAll();
+    QTest::keyClicks(nameEdit, "plain.v2");
+  });
+  EXPECT_TRUE(QFile::exists(other + "/plain.v2.bmp"));
+  EXPECT_EQ(unexpectedQuestions, 0);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 TEST_F(MediaLibraryTest, SaveAsCopiesVideosAndRefusesTheStoreFolder) {

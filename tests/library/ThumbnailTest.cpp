@@ -6,6 +6,7 @@
 #include "Thumbnail.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QStandardPaths>
@@ -31,9 +32,7 @@ QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
   return bytes;
 }
 
-void putLittleEndian(QByteArray& bytes, int offset, int64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
-}
+using test::putLittleEndian;
 
 // A 32-bit BMP with a 40-byte header: Qt writes 32-bit pictures as 24-bit ones.
 QByteArray bmp32(const QImage& image) {
@@ -122,6 +121,48 @@ TEST(ThumbnailTest, BmpHeadersThatLieAreRefused) {
   const QByteArray coreHeightOver32767 =
       QByteArray::fromBase64("Qk1uW0dJRgAAACgAAAAMAAAALgAAhQEAAQAAIwAAKgAAAD4AAAAo/9k=");
   EXPECT_TRUE(decodeBmpThumbnail(bytesOf(coreHeightOver32767)).isNull());
+}
+
+TEST(ThumbnailTest, RowsACutShortBmpLacksShowGreyNotWhateverWasInMemory) {
+  QImage red(64, 48, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QByteArray cut = encodeBmp24(red).left(54 + 10 * 64 * 3 + 7);  // ten rows and part of one
+  const QString path = test::freshFolder("cut-bmp") + "/cut.bmp";
+  test::writeFile(path, cut);
+  const std::pair<const char*, QImage> thumbnails[] = {
+      {"bytes", decodeBmpThumbnail(bytesOf(cut))},
+      {"file", readBmpThumbnail(path)},
+      {"file at a cell's scale", readBmpThumbnail(path, {16, 12})}};
+  for (const auto& [name, thumbnail] : thumbnails) {
+    ASSERT_FALSE(thumbnail.isNull()) << name;
+    // The rows are stored bottom-up: the top ones are missing.
+    EXPECT_EQ(thumbnail.pixelColor(0, 0), QColor(0x80, 0x80, 0x80)) << name;
+    EXPECT_EQ(thumbnail.pixelColor(thumbnail.width() - 1, thumbnail.height() - 1), QColor(Qt::red)) << name;
+  }
+}
+
+TEST(ThumbnailTest, PicturesOfAnySizeAreReadAtTheScaleOfTheCell) {
+  // A 48-megapixel BMP, red in its bottom hundred rows.
+  const QString path = test::freshFolder("large-bmp") + "/large.bmp";
+  test::writeBlankBmp(path, 8000, 6000);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(54));
+    QByteArray redRow;
+    for (int x = 0; x < 8000; ++x) redRow.append("\x00\x00\xff", 3);
+    for (int row = 0; row < 100; ++row) file.write(redRow);
+  }
+  const QImage bmp = readBmpThumbnail(path, {73, 73});
+  EXPECT_EQ(bmp.size(), QSize(98, 74));
+  EXPECT_EQ(bmp.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(bmp.pixelColor(97, 73), QColor(Qt::red));
+
+  // A JPEG too large for the buffer at full size is decoded at a smaller scale for a cell.
+  QByteArray tall = encoded(testPicture(320, 240), "JPG", 80);
+  const int height = int(tall.indexOf(QByteArray::fromHex("ffc0"))) + 5;  // big-endian in JPEG
+  tall[height] = char(30000 >> 8);
+  tall[height + 1] = char(30000 & 0xFF);
+  EXPECT_EQ(decodeJpegThumbnail(bytesOf(tall), {73, 73}).size(), QSize(40, 3750));
 }
 
 TEST(ThumbnailTest, RunLengthBmpDecodes) {

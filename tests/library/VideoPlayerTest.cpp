@@ -110,6 +110,27 @@ TEST_F(VideoPlayerTest, StepsPauseAndStayWithinTheVideoWhileTheSliderOnlyShows) 
   EXPECT_DOUBLE_EQ(dialog.playback().currentPosition(), 12.34);
 }
 
+TEST_F(VideoPlayerTest, ARecordingCutShortByAKillPlaysToItsLastFrame) {
+  const QString path = test::freshFolder("player-killed") + "/Video_killed.avi";
+  const test::ToolRun writer = test::runTool(LUMOSCOPE_RUNTIME_DIR "/lumo_record_frames",
+                                             {path, "DIB ", "160", "120", "75", "--kill"});
+  ASSERT_EQ(writer.exitCode, -1) << "killed before closing the file";
+  CVideoPlayerDlg& dialog = open(path);
+  EXPECT_EQ(dialog.slider()->maximum(), 25) << "75 frames at 30 a second";
+  for (int id : {1114, 1121, 1124, 1125, 1122}) EXPECT_TRUE(button(id)->isEnabled()) << id;
+  click(1125);
+  EXPECT_DOUBLE_EQ(dialog.playback().currentPosition(), 2.5);
+  // The last frame's bar lies on row 74 from the bottom: row 45 of the picture.
+  const auto barRow = [&] {
+    const QImage shown = dialog.playback().videoWindow()->picture().scaled(160, 120);
+    for (int y = 0; y < shown.height(); ++y)
+      if (qGray(shown.pixel(80, y)) > 250) return y;
+    return -1;
+  };
+  LUMO_WAIT_EQ(barRow(), 120 - 1 - 74);
+  EXPECT_TRUE(messages.isEmpty());
+}
+
 TEST_F(VideoPlayerTest, PlayPausesOnTheSecondClickAndTheEndReturnsToTheStart) {
   CVideoPlayerDlg& dialog = open(test::testVideo(1.0));
   EXPECT_EQ(dialog.slider()->maximum(), 10);

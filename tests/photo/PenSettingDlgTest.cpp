@@ -149,7 +149,7 @@ TEST_F(PenSettingDlgTest, ClickingTheCheckedBoxKeepsItTheOnlyOneChecked) {
   EXPECT_EQ(settings->values.decimal, 2u);
 }
 
-TEST_F(PenSettingDlgTest, TheWidthFieldTakesAnyDigitsWhileTheArrowsStepFromOneToThree) {
+TEST_F(PenSettingDlgTest, TheWidthFieldTakesWidthsUpToTheWidestPenWhileTheArrowsStepFromOneToThree) {
   open();
   typeWidth("0");
   EXPECT_EQ(settings->values.lineWidth, 0u);
@@ -159,6 +159,8 @@ TEST_F(PenSettingDlgTest, TheWidthFieldTakesAnyDigitsWhileTheArrowsStepFromOneTo
   EXPECT_EQ(settings->values.lineWidth, 17u);
   typeWidth("x-");
   EXPECT_EQ(control<QLineEdit>(1148)->text(), "17");  // only digits are taken
+  typeWidth("100");
+  EXPECT_EQ(settings->values.lineWidth, 10u);  // up to the widest pen, 99
 
   auto* spin = control<QSpinBox>(1147);
   typeWidth("0");

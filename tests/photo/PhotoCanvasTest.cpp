@@ -7,7 +7,9 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -182,6 +184,38 @@ TEST_F(PhotoCanvasTest, AnUnloadablePictureLeavesAGreyCanvasThatIgnoresTheMouse)
   EXPECT_FALSE(canvas->hasPicture());
 }
 
+TEST_F(PhotoCanvasTest, ACutShortPictureShowsWhatItHoldsAndSaysTheRestIsMissing) {
+  const QString path = writePicture("cut.bmp", {640, 480});
+  test::writeFile(path, test::readFile(path).left(54 + 100 * 640 * 3));
+  open(path);
+  ASSERT_TRUE(canvas->hasPicture());
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(
+      messages[0].endsWith("cut.bmp: incomplete: the file holds 100 of its 480 rows; the rest is shown grey"))
+      << messages[0].toStdString();
+  const QImage shown = canvas->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(320, 10), QColor(0x80, 0x80, 0x80));
+  EXPECT_EQ(shown.pixelColor(320, 470), kPicture);
+}
+
+TEST_F(PhotoCanvasTest, LargePicturesOpenAndOnlyThoseOverTheLimitAreRefusedAsTooLarge) {
+  const QString folder = test::freshFolder("photo-large");
+  test::writeBlankBmp(folder + "/48mp.bmp", 8000, 6000);
+  open(folder + "/48mp.bmp");
+  EXPECT_TRUE(canvas->hasPicture());
+  EXPECT_EQ(canvas->pictureSize(), QSize(8000, 6000));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+  canvas.reset();
+
+  test::writeBlankBmp(folder + "/huge.bmp", 15000, 15000);
+  open(folder + "/huge.bmp");
+  EXPECT_FALSE(canvas->hasPicture());
+  EXPECT_EQ(messages,
+            QStringList{"Can not Open file\n" + folder +
+                        "/huge.bmp: too large: 15000 x 15000 pixels, more than the 200 megapixels a "
+                        "picture may have"});
+}
+
 TEST_F(PhotoCanvasTest, ClosingTheCanvasDestroysEveryShape) {
   open(writePicture("a.bmp", {640, 480}));
   drawLine({10, 10}, {60, 10});
@@ -224,6 +258,41 @@ TEST_F(PhotoCanvasTest, CalibrationLineAsksForTheTrueLengthAndTellsTheDialog) {
   QTest::mouseClick(canvas.get(), Qt::RightButton, {}, {10, 10});
   EXPECT_EQ(shapes.list.size(), 1u);
   canvas.reset();
+}
+
+// Collects the areas the canvas repaints.
+class RepaintedArea : public QObject {
+ public:
+  QRegion region;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  // What the next move repaints.
+  QRegion afterMove(QWidget* canvas, QPoint to) {
+    QTest::qWait(20);
+    region = {};
+    QTest::mouseMove(canvas, to);
+    QTest::qWait(20);
+    return region;
+  }
+};
+
+TEST_F(PhotoCanvasTest, ALabelOrTextThatFollowsTheMouseLeavesNoCopyWhereItStarted) {
+  open(writePicture("a.bmp", {640, 480}));
+  RepaintedArea repainted;
+  canvas->installEventFilter(&repainted);
+  canvas->setMagnification(60);
+  canvas->SetTool(PhotoTool::Line, 1);
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, {100, 100});
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, {300, 100});  // the label appears at the line's end
+  EXPECT_TRUE(repainted.afterMove(canvas.get(), {500, 400}).contains(QPoint(305, 105)));
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, {500, 400});
+
+  canvas->SetTool(PhotoTool::Text, 1);
+  QTest::mouseClick(canvas.get(), Qt::LeftButton, {}, {50, 60});
+  canvas->AddText("Nucleus");  // drawn at the last click, then it follows the mouse
+  EXPECT_TRUE(repainted.afterMove(canvas.get(), {400, 300}).contains(QPoint(55, 65)));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,7 +74,8 @@ TEST_F(PhotoMeasureDlgTest, OpeningAWidePictureAfterANarrowOneWidensTheFrameCanv
   const QString wide = picture("wide.bmp", {720, 480});
   setSaveFileHandler([wide](const SaveFileRequest& request) {
     EXPECT_TRUE(request.existingFile);
-    EXPECT_EQ(request.filters, QStringList{"bmp Files(*.bmp)"});
+    EXPECT_EQ(request.filters,
+              QStringList({"Pictures(*.bmp *.jpg)", "bmp Files(*.bmp)", "JPG Files(*.jpg)"}));
     return wide;
   });
   dialog->onCommand(PHOTO_OPEN);
@@ -116,6 +119,71 @@ TEST_F(PhotoMeasureDlgTest, ANewTextFollowsTheMouseUntilTheNextClick) {
   QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(200, 150));
   QTest::mouseMove(canvas, QPoint(300, 300));
   EXPECT_EQ(text.points, std::vector<QPoint>{QPoint(200, 150)});
+}
+
+// A line drawn with two clicks on the canvas, as the user draws it.
+void drawLine(CPhotoCanvas* canvas, QPoint a, QPoint b) {
+  test::clickThroughWindow(canvas, Qt::LeftButton, a);
+  test::moveThroughWindow(canvas, b);
+  test::clickThroughWindow(canvas, Qt::LeftButton, b);
+}
+
+std::vector<int> lineHeights(const PhotoShapes& shapes) {
+  std::vector<int> ys;
+  for (const PhotoShapePtr& shape : shapes.list) ys.push_back(shape->points[0].y());
+  return ys;
+}
+
+TEST_F(PhotoMeasureDlgTest, RedoAfterANewShapeIsDisabledAndNeverRemovesAShape) {
+  open(picture("undo.bmp", {640, 480}));
+  CPhotoCanvas* canvas = dialog->canvas();
+  dialog->onCommand(PHOTO_DRAW_LINE);
+  for (int y : {100, 200, 300}) drawLine(canvas, {50, y}, {150, y});
+  LUMO_WAIT_FOR(dialog->skinButton(PHOTO_UNDO)->isEnabled(), 3000);
+  test::clickThroughWindow(dialog->skinButton(PHOTO_UNDO));
+  EXPECT_TRUE(dialog->skinButton(PHOTO_REDO)->isEnabled());
+  dialog->onCommand(PHOTO_DRAW_LINE);
+  drawLine(canvas, {50, 400}, {150, 400});
+  LUMO_WAIT_FOR(!dialog->skinButton(PHOTO_REDO)->isEnabled(), 3000);
+  dialog->onCommand(PHOTO_REDO);
+  EXPECT_EQ(lineHeights(canvas->shapes()), (std::vector<int>{100, 200, 400}));
+
+  test::clickThroughWindow(dialog->skinButton(PHOTO_UNDO));
+  test::clickThroughWindow(dialog->skinButton(PHOTO_REDO));
+  EXPECT_EQ(lineHeights(canvas->shapes()), (std::vector<int>{100, 200, 400}));
+  EXPECT_FALSE(dialog->skinButton(PHOTO_REDO)->isEnabled());
+}
+
+TEST_F(PhotoMeasureDlgTest, UndoingATextThatFollowsTheMouseLeavesThePlacedTextWhereItIs) {
+  open(picture("texts.bmp", {640, 480}));
+  CPhotoCanvas* canvas = dialog->canvas();
+  // The text dialog's OK adds the text where the last click was; it then follows the mouse.
+  const auto addText = [&](const QString& text) {
+    test::whenModalAppears([text](QWidget* modal) {
+      QTest::keyClicks(modal->findChild<QPlainTextEdit*>("1164"), text);
+      modal->findChild<QPushButton*>("1")->click();
+    });
+    dialog->onCommand(PHOTO_TEXT_SETTING);
+  };
+  addText("AAA");
+  test::moveThroughWindow(canvas, {100, 100});
+  test::clickThroughWindow(canvas, Qt::LeftButton, QPoint(100, 100));  // placed
+  addText("BBB");
+  test::moveThroughWindow(canvas, {310, 310});
+  LUMO_WAIT_FOR(dialog->skinButton(PHOTO_UNDO)->isEnabled(), 3000);
+  test::clickThroughWindow(dialog->skinButton(PHOTO_UNDO));
+  test::moveThroughWindow(canvas, {400, 400});
+  test::clickThroughWindow(canvas, Qt::LeftButton, QPoint(400, 400));
+  test::moveThroughWindow(canvas, {450, 420});
+  ASSERT_EQ(canvas->shapes().list.size(), 1u);
+  EXPECT_EQ(canvas->shapes().list[0]->labels, QStringList{"AAA"});
+  EXPECT_EQ(canvas->shapes().list[0]->points, std::vector<QPoint>{QPoint(100, 100)});
+
+  // Brought back by Redo, the text stays where Undo took it.
+  test::clickThroughWindow(dialog->skinButton(PHOTO_REDO));
+  test::moveThroughWindow(canvas, {500, 100});
+  ASSERT_EQ(canvas->shapes().list.size(), 2u);
+  EXPECT_EQ(canvas->shapes().list[1]->points, std::vector<QPoint>{QPoint(310, 310)});
 }
 
 TEST_F(PhotoMeasureDlgTest, SavingUnderAJpgNameWritesAJpegAndSaysSo) {

@@ -34,21 +34,25 @@ TEST(PhotoShapesTest, UndoAndRedoMoveShapesBetweenTheLists) {
   EXPECT_FALSE(shapes.Redo());
 }
 
-TEST(PhotoShapesTest, RedoAfterANewShapeRemovesThatShapeInsteadOfRestoringTheUndoneOne) {
+TEST(PhotoShapesTest, ANewShapeEndsTheRedoHistoryAndRedoNeverRemovesAShape) {
   PhotoShapes shapes;
-  shapes.append(lineAt(1));
-  shapes.append(lineAt(2));
+  for (int y : {1, 2, 3}) shapes.append(lineAt(y));
   shapes.Undo();
-  shapes.append(lineAt(3));
-  shapes.Redo();
-  EXPECT_EQ(heights(shapes.list), std::vector<int>{1});
-  EXPECT_EQ(heights(shapes.redo), std::vector<int>{2});
-  shapes.Redo();
-  EXPECT_EQ(heights(shapes.list), (std::vector<int>{1, 2}));
+  shapes.append(lineAt(4));
+  EXPECT_FALSE(shapes.Redo());
+  EXPECT_EQ(heights(shapes.list), (std::vector<int>{1, 2, 4}));
 
-  // The boundary outlives the shapes: a new picture starts with the counts of the old one.
-  shapes.destroyShapes();
-  EXPECT_EQ(shapes.boundary.set, 1);
+  // Rounds of Undo and new shapes never lose a shape that was not taken back.
+  for (int y : {5, 6, 7}) {
+    shapes.Undo();
+    shapes.append(lineAt(y));
+    shapes.Redo();
+  }
+  EXPECT_EQ(heights(shapes.list), (std::vector<int>{1, 2, 7}));
+  shapes.Undo();
+  shapes.Undo();
+  EXPECT_TRUE(shapes.Redo());
+  EXPECT_EQ(heights(shapes.list), (std::vector<int>{1, 2}));
 }
 
 TEST(PhotoShapesTest, LabelSpacingFollowsTheFontSize) {
