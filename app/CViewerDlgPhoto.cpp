@@ -3,13 +3,14 @@
 
 #include "CPhotoMeasureDlg.h"
 #include "MessageBox.h"
+#include "RegularFile.h"
 
 #include <QFile>
 
 namespace lumo {
 
 void CViewerDlg::openPicture() {
-  if (QFile file(openPath_); !file.open(QIODevice::ReadOnly)) {
+  if (QFile file; !openRegularFile(file, openPath_)) {
     showMessage(this, "the picture not open,please check the file exist!", "Lumoscope", MessageIcon::None);
     return;
   }

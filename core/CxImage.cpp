@@ -2,8 +2,10 @@
 
 #include "ExifThumbnail.h"
 #include "LittleEndian.h"
+#include "RegularFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
@@ -18,7 +20,9 @@ const char* formatName(uint32_t type) {
 }  // namespace
 
 CxImage::CxImage(const QString& path, uint32_t type) : type_(type) {
-  QImageReader reader(path, formatName(type));
+  QFile file;
+  if (!openRegularFile(file, path)) return;
+  QImageReader reader(&file, formatName(type));
   reader.setDecideFormatFromContent(false);
   image_ = reader.read();
 }

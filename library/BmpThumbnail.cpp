@@ -2,6 +2,8 @@
 // decodes the pixels in any of the BMP variants (1 to 32 bits, RLE, top-down rows).
 #include "Thumbnail.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 namespace lumo {
@@ -57,8 +59,8 @@ QImage decodeBmpThumbnail(std::span<const uint8_t> file) {
 }
 
 QImage readBmpThumbnail(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() <= kInfoHeaderSize ||
+  QFile file;
+  if (!openRegularFile(file, path) || file.size() <= kInfoHeaderSize ||
       file.size() - kFileHeaderSize > kThumbBufferSize)
     return {};
   const QByteArray bytes = file.readAll();
