@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRect>
+#include <QTimer>
 
 #include <map>
 
@@ -93,6 +94,8 @@ class CViewerDlg : public QMainWindow {
   LiveMeasurement& measurement() { return measurement_; }
   const QString& lastStillPath() const { return lastStillPath_; }
   bool isRecording() const { return recording_; }
+  // A stopped recording's file is still being written; the window says so where the clock was.
+  bool isFinishingRecording() const;
   // The file the last recording closed, with its frame counts.
   const CVideoRecorder::Closed& lastRecording() const { return lastRecording_; }
   int recordingSeconds() const { return recordSeconds_; }
@@ -177,6 +180,7 @@ class CViewerDlg : public QMainWindow {
   void stopRecording();
   bool startRecording();
   void finishRecording();
+  void onRecordingFinished(const CVideoRecorder::Closed& closed);
   void endRecordingWithSound();
   void reportRecording(const CVideoRecorder::Closed& closed);
   void onRecordingTimer(int id);
@@ -204,6 +208,8 @@ class CViewerDlg : public QMainWindow {
   int recordSeconds_ = 0;
   int recordLimit_ = 0;
   CVideoRecorder::Closed lastRecording_;
+  QTimer finishNotice_;  // redraws the notice while a stopped recording is being written
+  bool closeWhenFinished_ = false;
   bool recheckRunning_ = false;
   bool recheckRequested_ = false;
   CameraDevices devices_;

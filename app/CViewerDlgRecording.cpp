@@ -11,6 +11,7 @@
 #include "SoundPlayer.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <climits>
 
@@ -29,12 +30,11 @@ void CViewerDlg::onVideoCommand() {
   timers_.kill(TIMER_RECORD_CLOCK);
   recordSeconds_ = recordLimit_ = 0;
   if (recording_) {
-    preview_->stop();
     finishRecording();
-    preview_->run();
     client_->update();
     return;
   }
+  if (videoRecorder().isFinishing()) return;  // the next file starts once the last one is written
   if (!cameraConnected_) {
     refuseOutsidePreview("BrowseToCamera");
     return;
@@ -47,7 +47,7 @@ void CViewerDlg::onVideoCommand() {
 }
 
 void CViewerDlg::startQuickRecording() {
-  if (recording_ || !cameraConnected_) return;
+  if (recording_ || !cameraConnected_ || videoRecorder().isFinishing()) return;
   playSound(kStartSound);
   recordSeconds_ = 0;
   if (const AviError error =
@@ -91,22 +91,38 @@ void CViewerDlg::endRecordingWithSound() {
   playSound(kStopSound);
   timers_.kill(TIMER_RECORD_CLOCK);
   timers_.kill(TIMER_RECORD_LIMIT);
-  preview_->stop();
   finishRecording();
-  if (cameraConnected_) preview_->run();
   client_->update();
 }
 
+// The stream keeps running: the recorder takes no frame once asked to finish, and the preview stays live
+// while its thread writes what is queued.
 void CViewerDlg::finishRecording() {
-  const CVideoRecorder::Closed closed = videoRecorder().closeRecording();
   recording_ = false;
   button(CMD_TAKE_VIDEO)->SetOff();
   button(CMD_PREVIEW)->SetOn();
   if (!fullScreen_) tooltips_.registerAll();
-  if (closed.path.isEmpty()) return;
-  lastRecording_ = closed;
-  emit videoRecorded(closed.path);
-  reportRecording(closed);
+  const QPointer<CViewerDlg> window(this);
+  const bool finishing = videoRecorder().finishRecording([window](const CVideoRecorder::Closed& closed) {
+    QMetaObject::invokeMethod(
+        window, [window, closed] { window->onRecordingFinished(closed); }, Qt::QueuedConnection);
+  });
+  if (finishing) finishNotice_.start();
+}
+
+void CViewerDlg::onRecordingFinished(const CVideoRecorder::Closed& closed) {
+  finishNotice_.stop();
+  client_->update(QRect(kRecordClockPosition, bitmapResource(149).size()));
+  if (!closed.path.isEmpty()) {
+    lastRecording_ = closed;
+    emit videoRecorded(closed.path);
+    reportRecording(closed);
+  }
+  if (closeWhenFinished_) close();
+}
+
+bool CViewerDlg::isFinishingRecording() const {
+  return finishNotice_.isActive();
 }
 
 void CViewerDlg::reportRecording(const CVideoRecorder::Closed& closed) {
@@ -143,14 +159,22 @@ void CViewerDlg::onRecordingTimer(int id) {
 }
 
 void CViewerDlg::drawRecordingClock(QPainter& painter) const {
-  if (!timers_.isRunning(TIMER_RECORD_LIMIT) && !timers_.isRunning(TIMER_RECORD_CLOCK)) return;
-  if (recordSeconds_ == 0) return;
+  QString shown;
+  QColor colour(0, 255, 0);
+  if (isFinishingRecording()) {
+    shown = LanguageText("FinishingVideo", "Saving: %1 frames left").arg(videoRecorder().framesQueued());
+    colour = QColor(255, 200, 0);
+  } else if ((timers_.isRunning(TIMER_RECORD_LIMIT) || timers_.isRunning(TIMER_RECORD_CLOCK)) &&
+             recordSeconds_ != 0) {
+    shown = QString::asprintf("%2d ", recordSeconds_) + LanguageText("Second", "Seconds");
+  } else {
+    return;
+  }
   QPixmap clock = bitmapResource(149);
   QPainter text(&clock);
   text.setFont(CCaptureGraph::statusFont());
-  text.setPen(QColor(0, 255, 0));
-  text.drawText(QPoint(1, 1 + text.fontMetrics().ascent()),
-                QString::asprintf("%2d ", recordSeconds_) + LanguageText("Second", "Seconds"));
+  text.setPen(colour);
+  text.drawText(clock.rect().adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
   text.end();
   painter.drawPixmap(kRecordClockPosition, clock);
 }

@@ -21,11 +21,12 @@ namespace lumo {
 QString videoFileName(const QDateTime& time, int number);
 
 // The recording state of the program: the AVI file being written, the frame rate and the compression
-// options. The recording commands open and close files on the user-interface thread; the frame pipeline
+// options. The recording commands open and finish files on the user-interface thread; the frame pipeline
 // hands every frame to writeFrame() on the capture thread. Frames are compressed on the recorder's own
 // thread behind a bounded queue, so a compressor slower than the camera never holds up the preview: a
 // frame that finds the queue full is left out and counted, and the count is reported when the file
-// closes.
+// closes. The same thread writes what is queued and closes the file once the recording is stopped, so
+// stopping never waits for a slow compressor.
 class CVideoRecorder {
  public:
   // What closeRecording() finished.
@@ -45,8 +46,10 @@ class CVideoRecorder {
   int frameRate = 10;
   // How files are compressed; invalid (all zero) until a compressor was chosen or defaulted.
   CompressOptions options;
-  // How much frame memory may wait for the compressor: a few seconds of a 640 x 480 stream.
+  // How much frame memory may wait for the compressor, and how many seconds of frames at the file's rate:
+  // the second bounds how long finishing a stopped recording can take.
   size_t queueBytes = 64u << 20;
+  int queueSeconds = 2;
 
   // Tries options on a "test.avi" in the folder with a frame of this size; stores them when they work.
   AviError tryCompressor(const QString& videoFolder, QSize frameSize, const CompressOptions& tried);
@@ -57,10 +60,18 @@ class CVideoRecorder {
                          const std::function<void(const QString&)>& onFolder);
   // Capture thread: appends one frame when a file is open.
   void writeFrame(const FrameView& frame);
-  // Writes every frame still queued, closes the file and resets the counts.
+  // Writes every frame still queued, closes the file and resets the counts; waits for a file being
+  // finished as well.
   Closed closeRecording();
+  // Stops taking frames and returns at once: the recorder's thread writes the queued frames, closes the
+  // file and then calls `finished` (on that thread). False when no file is open.
+  bool finishRecording(std::function<void(const Closed&)> finished);
 
   bool isOpen() const;
+  // A stopped recording's file is still being written.
+  bool isFinishing() const;
+  // Frames waiting for the compressor.
+  int framesQueued() const;
   QString path() const;
   // Frames that reached the recorder since the file was opened.
   int64_t sampleIndex() const;
@@ -71,6 +82,9 @@ class CVideoRecorder {
 
  private:
   void compressFrames();
+  // Requests the end of the file; the caller holds RecordingLock.
+  bool requestClose(std::function<void(const Closed&)> finished);
+  Closed closeFile();
 
   // RecordingLock: guards the open file's state between the capture thread, the recorder's thread and
   // the recording commands; nothing slow runs under it.
@@ -88,6 +102,7 @@ class CVideoRecorder {
   int64_t missing_ = 0;
   AviError writeError_;
   std::function<void()> onFailure_;
+  std::function<void(const Closed&)> onClosed_;
 
   AviFile file_;  // used by the recorder's thread while it runs, else by the user-interface thread
   std::thread thread_;
