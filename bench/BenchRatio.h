@@ -24,6 +24,17 @@ struct ThreadCpuClock {
   }
 };
 
+// The processor time of the whole process: for work that the program hands to its own worker threads.
+struct ProcessCpuClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<ProcessCpuClock>;
+  static time_point now() {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return time_point(duration(int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec));
+  }
+};
+
 template <typename TimePoint>
 double seconds(TimePoint a, TimePoint b) {
   return std::chrono::duration<double>(b - a).count();

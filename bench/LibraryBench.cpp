@@ -1,8 +1,9 @@
 // Media list costs as ratios to baselines measured in the same loop:
 // x_stat_scan = building the picture list of a folder of 10,000 pictures / reading that folder and stat'ing
 // every file; x_full_decodes = composing a panel of twelve 640 x 480 JPEG thumbnails from nothing (reading,
-// decoding, stretching, drawing) / reading and decoding those twelve files at full size. Both ratios are of
-// the thread's processor time, which the other processes of a busy machine do not blur.
+// decoding, keeping them in the thumbnail cache, stretching, drawing, on the thumbnail worker and the panel's
+// thread) / reading and decoding those twelve files at full size. Both ratios are of processor time, which
+// the other processes of a busy machine do not blur.
 #include "BenchRatio.h"
 #include "CMediaListView.h"
 #include "CxImage.h"
@@ -11,6 +12,7 @@
 #include "MediaList.h"
 #include "Thumbnail.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +30,7 @@
 namespace {
 
 using lumo::bench::measure;
+using lumo::bench::ProcessCpuClock;
 using lumo::bench::ThreadCpuClock;
 
 QTemporaryDir& scratch() {
@@ -123,18 +126,20 @@ void BM_PanelOfTwelveJpegThumbnails(benchmark::State& state) {
   const std::vector<QStringList> names = freshNames(stills, kPanels);
   const QString empty = scratch().path() + "/empty";
   QDir().mkpath(empty);
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch().path() + "/cache"));
   lumo::CMediaListView view(empty, empty);
   view.show();
   tjhandle decoder = tjInitDecompress();
   std::vector<uint8_t> pixels;
   size_t panel = 0;
-  measure<ThreadCpuClock>(
+  measure<ProcessCpuClock>(
       state, "x_full_decodes",
       [&] {
         view.pictures().clear();
         for (const QString& path : names[panel++ % names.size()]) view.pictures().appendListed(path);
         view.UpdateScrollBar();
         view.Redraw();
+        while (view.thumbnailsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(view.panel().constBits());
       },
       [&] {
@@ -150,7 +155,7 @@ void BM_PanelOfTwelveJpegThumbnails(benchmark::State& state) {
         }
       });
   tjDestroy(decoder);
-  state.counters["decodes_per_panel"] = double(view.thumbnails().decodeCount()) / double(state.iterations());
+  state.counters["decodes_per_panel"] = double(view.thumbnailDecodes()) / double(state.iterations());
 }
 // Baselines: 0 = plain libjpeg-turbo decode with its defaults, 1 = the program's own JPEG open (CxImage).
 BENCHMARK(BM_PanelOfTwelveJpegThumbnails)

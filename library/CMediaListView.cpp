@@ -3,6 +3,7 @@
 #include "CxImage.h"
 #include "MediaFolder.h"
 #include "MessageBox.h"
+#include "RegularFile.h"
 #include "Resources.h"
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace lumo {
 namespace {
@@ -18,6 +20,8 @@ constexpr int kPictureBackground = 144;
 constexpr int kVideoBackground = 148;
 const QColor kSelectionColor(12, 191, 0);
 const QColor kMarkerColor(243, 63, 255);
+const QColor kPlaceholderColor(52, 58, 68);
+const QColor kPlaceholderEdge(84, 94, 108);
 
 // The bar as wide as the platform's standard one, whatever the style.
 class PanelScrollBar : public QScrollBar {
@@ -65,9 +69,9 @@ QString fileNameOf(const QString& path) {
 // Copies in pieces (videos can be large) and replaces the destination in one step, so a failed copy leaves
 // an existing file as it was.
 bool copyFile(const QString& source, const QString& destination, QString& reason) {
-  QFile in(source);
+  QFile in;
   QSaveFile out(destination);
-  if (!in.open(QIODevice::ReadOnly)) {
+  if (!openRegularFile(in, source)) {
     reason = in.errorString();
     return false;
   }
@@ -109,6 +113,11 @@ CMediaListView::CMediaListView(const QString& pictureFolder, const QString& vide
   verticalScrollBar()->setPageStep(MediaList::kPageRows);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CMediaListView::onScrollAction);
   cellEntries_.fill(-1);
+  worker_ = std::make_unique<ThumbnailWorker>(
+      ThumbnailStore(), [this](const ThumbnailWorker::Job& job, const QImage& thumbnail) {
+        QMetaObject::invokeMethod(
+            this, [this, job, thumbnail] { onThumbnail(job, thumbnail); }, Qt::QueuedConnection);
+      });
   for (const QString& path : listMediaFolder(pictureFolder, "bmp", true)) pictures_.appendListed(path);
   for (const QString& path : listMediaFolder(videoFolder, "avi", false)) videos_.appendListed(path);
   setGeometry(kGeometry);
@@ -255,6 +264,7 @@ bool CMediaListView::composePanel() {
   const int end = std::min(list.count(), first + MediaList::kCells);
   const MediaKind kind = mode_ == ListMode::Pictures ? MediaKind::Picture : MediaKind::Video;
   int cell = 0;
+  std::vector<ThumbnailWorker::Job> wanted;
   for (int index = first; index < end; ++index) {
     const MediaEntry& entry = list.at(index);
     FileStamp stamp;
@@ -264,10 +274,15 @@ bool CMediaListView::composePanel() {
       forgetEntry(QString(entry.path));
       return false;
     }
-    const QImage thumbnail =
-        state == FileState::Present ? thumbnails_.thumbnail(entry.path, stamp, kind) : QImage();
-    if (thumbnail.isNull()) continue;  // this redraw skips it; the entry stays
-    painter.drawImage(cells_[cell].topLeft(), thumbnail);
+    if (state != FileState::Present) continue;  // this redraw skips it; the entry stays
+    const QImage* thumbnail = thumbnails_.find(entry.path, stamp);
+    if (thumbnail && thumbnail->isNull()) continue;  // cannot be decoded: skipped, the entry stays
+    if (thumbnail) {
+      painter.drawImage(cells_[cell].topLeft(), *thumbnail);
+    } else {
+      drawPlaceholder(painter, cells_[cell]);
+      wanted.push_back({entry.path, stamp, kind});
+    }
     if ((entry.flags & EntryUnsaved) && !fileNameOf(entry.path).startsWith('A'))
       drawCornerMarker(painter, cells_[cell]);
     cellEntries_[cell++] = index;
@@ -275,7 +290,27 @@ bool CMediaListView::composePanel() {
   painter.end();
   front_ = work;
   drawSelectionFrame();
+  placeholders_ = int(wanted.size());
+  worker_->request(std::move(wanted), thumbnails_.cellSize());
   return true;
+}
+
+void CMediaListView::onThumbnail(const ThumbnailWorker::Job& job, const QImage& thumbnail) {
+  if (!thumbnail.isNull() && thumbnail.size() != thumbnails_.cellSize()) return;  // made for another size
+  thumbnails_.insert(job.path, job.stamp, thumbnail);
+  // Several thumbnails arriving together make one redraw.
+  if (redrawQueued_) return;
+  redrawQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    redrawQueued_ = false;
+    Redraw();
+  });
+}
+
+void CMediaListView::drawPlaceholder(QPainter& painter, const QRect& cell) {
+  painter.fillRect(cell, kPlaceholderColor);
+  painter.setPen(QPen(kPlaceholderEdge, 1));
+  painter.drawRect(cell.adjusted(0, 0, -1, -1));
 }
 
 void CMediaListView::drawCornerMarker(QPainter& painter, const QRect& cell) const {
