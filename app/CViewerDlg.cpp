@@ -16,6 +16,7 @@
 #include "Frame.h"
 #include "FramePipeline.h"
 #include "Language.h"
+#include "MailAttachment.h"
 #include "MainCommands.h"
 #include "MediaFileCommands.h"
 #include "MessageBox.h"
@@ -120,6 +121,7 @@ void CViewerDlg::initDialog() {
   buildSystemMenu(*systemMenu_, "&About Lumoscope");
   paths_.createStoreFolders();
   paths_.placeFirstRunFiles();
+  MailAttachment::removeOldCopies(paths_.mailFolder());
   messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
   settings_.ensureFirstRunDefaults();
   settings_.read(Setting::LanId);
@@ -393,8 +395,10 @@ void CViewerDlg::switchLanguage(int primary, int sub) {
 }
 
 void CViewerDlg::sendByMail(const QString& path) {
-  CMailSendBar bar(path, paths_.mailFolder(), this);
-  bar.exec();
+  // Not modal: the window stays usable for as long as the mail program takes.
+  auto* bar = new CMailSendBar(path, paths_.mailFolder(), this);
+  bar->setAttribute(Qt::WA_DeleteOnClose);
+  bar->show();
 }
 
 void CViewerDlg::showAbout() {
