@@ -1,5 +1,8 @@
 #include "MessageBox.h"
 
+#include <QApplication>
+#include <QMenu>
+
 namespace lumo {
 namespace {
 
@@ -26,10 +29,29 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 
 }  // namespace
 
+QWidget* messageOwner(QWidget* parent) {
+  for (QWidget* widget = parent; widget; widget = widget->parentWidget()) {
+    if (widget->window()->isVisible()) return widget->window();
+  }
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && !window->isMinimized() && !qobject_cast<QMenu*>(window)) return window;
+  }
+  return nullptr;
+}
+
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text, const QString& caption,
                                         MessageIcon icon, QMessageBox::StandardButtons buttons) {
   if (handler()) return handler()({parent, text, caption, icon, buttons});
-  QMessageBox box(qtIcon(icon), caption, text, buttons, parent);
+  QWidget* owner = messageOwner(parent);
+  QMessageBox box(qtIcon(icon), caption, text, buttons, owner);
+  if (owner) {
+    // Centred on its window whatever the window system does with a dialog's first position.
+    box.adjustSize();
+    QRect frame(QPoint(), box.size());
+    frame.moveCenter(owner->frameGeometry().center());
+    box.move(frame.topLeft());
+  }
   return QMessageBox::StandardButton(box.exec());
 }
 
