@@ -4,11 +4,15 @@
 #include "Thumbnail.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <utility>
 
 namespace lumo {
 namespace {
+
+constexpr int kBackgroundNice = 10;
 
 // The size asked of the decoders: the cache's thumbnail, which the cell is made from.
 const QSize kDecodeBox(ThumbnailStore::kNormalSize, ThumbnailStore::kNormalSize);
@@ -50,6 +54,8 @@ void ThumbnailWorker::request(std::vector<Job> jobs, QSize cell) {
 
 void ThumbnailWorker::run() {
   pthread_setname_np(pthread_self(), "lumo-thumbnail");
+  // Background work: on a busy machine the window's thread and the camera's come first.
+  setpriority(PRIO_PROCESS, pid_t(gettid()), kBackgroundNice);
   ReadDeadline::abandonWhen(&stopping_);
   std::unique_lock lock(mutex_);
   while (true) {
