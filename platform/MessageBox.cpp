@@ -27,6 +27,22 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+// The box takes its final size as it is shown; it is centred on its window then, before it reaches the
+// screen, whatever the window system would do with a dialog's first position.
+class CentredMessageBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (!parentWidget()) return;
+    QRect frame(QPoint(), frameGeometry().size());
+    frame.moveCenter(parentWidget()->frameGeometry().center());
+    move(frame.topLeft());
+  }
+};
+
 }  // namespace
 
 QWidget* messageOwner(QWidget* parent) {
@@ -43,15 +59,7 @@ QWidget* messageOwner(QWidget* parent) {
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text, const QString& caption,
                                         MessageIcon icon, QMessageBox::StandardButtons buttons) {
   if (handler()) return handler()({parent, text, caption, icon, buttons});
-  QWidget* owner = messageOwner(parent);
-  QMessageBox box(qtIcon(icon), caption, text, buttons, owner);
-  if (owner) {
-    // Centred on its window whatever the window system does with a dialog's first position.
-    box.adjustSize();
-    QRect frame(QPoint(), box.size());
-    frame.moveCenter(owner->frameGeometry().center());
-    box.move(frame.topLeft());
-  }
+  CentredMessageBox box(qtIcon(icon), caption, text, buttons, messageOwner(parent));
   return QMessageBox::StandardButton(box.exec());
 }
 
