@@ -15,6 +15,8 @@
 #include "Folders.h"
 #include "MainCommands.h"
 #include "MessageBox.h"
+#include "ModalWindows.h"
+#include "ScratchHome.h"
 #include "VideoCompressor.h"
 
 #include <QAbstractButton>
@@ -136,18 +138,7 @@ bool runEventsUntil(const std::function<bool()>& done, int milliseconds) {
   return true;
 }
 
-// Acts on the next modal window that opens, from the event loop that runs it.
-void whenModalAppears(std::function<void(QWidget*)> act) {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      poll->stop();
-      poll->deleteLater();
-      act(modal);
-    }
-  });
-  poll->start(20);
-}
+using test::whenModalAppears;
 
 void pressKey(QWidget* window, Qt::Key key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -220,9 +211,7 @@ int session(int recordSeconds) {
   QTemporaryDir home;
   const QString bin = home.path() + "/bin";
   QDir().mkpath(bin);
-  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-  AppPaths paths{programDataFolder(), home.path() + "/documents", home.path() + "/user",
-                 home.path() + "/cache/Lumoscope"};
+  AppPaths paths{programDataFolder(), home.path() + "/documents", home.path() + "/user"};
   QDir().mkpath(paths.userFolder);
   writeCapConfig(paths.capConfigFile(), headerFor(V4L2_PIX_FMT_YUYV, 640, 480));
   fillFolders(paths);
@@ -317,10 +306,7 @@ int session(int recordSeconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  const ScratchHome home;
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   return session(argc > 1 ? std::atoi(argv[1]) : 3);
