@@ -103,12 +103,12 @@ void decodeFullSize(tjhandle decoder, const QByteArray& jpeg, std::vector<uint8_
                 0);
 }
 
-// Fresh names for the same twelve stills (hard links), one set per iteration, so that every panel is
-// composed from nothing: the list keeps the thumbnails it made under the names it knows.
-std::vector<QStringList> freshNames(const QStringList& stills, int sets) {
+// Fresh names for the same twelve stills (hard links), one set per iteration of each run, so that every
+// panel is composed from nothing: the list and the thumbnail cache keep thumbnails under the names they know.
+std::vector<QStringList> freshNames(const QStringList& stills, int sets, int run) {
   std::vector<QStringList> names(static_cast<size_t>(sets));
   for (int set = 0; set < sets; ++set) {
-    const QString folder = scratch().path() + QString("/links-%1").arg(set);
+    const QString folder = scratch().path() + QString("/links-%1-%2").arg(run).arg(set);
     QDir().mkpath(folder);
     for (int i = 0; i < stills.size(); ++i) {
       names[size_t(set)] << folder + QString("/Still_%1.jpg").arg(i);
@@ -123,7 +123,7 @@ constexpr int kPanels = 100;
 
 void BM_PanelOfTwelveJpegThumbnails(benchmark::State& state) {
   const QStringList stills = jpegStills();
-  const std::vector<QStringList> names = freshNames(stills, kPanels);
+  const std::vector<QStringList> names = freshNames(stills, kPanels, int(state.range(0)));
   const QString empty = scratch().path() + "/empty";
   QDir().mkpath(empty);
   qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch().path() + "/cache"));

@@ -27,6 +27,8 @@ namespace {
 const char kUriKey[] = "Thumb::URI";
 const char kMTimeKey[] = "Thumb::MTime";
 const char kSizeKey[] = "Thumb::Size";
+// A thumbnail is small; the fastest zlib level costs it a few hundred bytes and saves most of the time.
+constexpr int kFastCompression = 1;
 const QString kSoftware = QStringLiteral("Lumoscope " LUMOSCOPE_VERSION);
 
 // The cache holds what the user looks at: only its owner may read it.
@@ -139,7 +141,9 @@ bool ThumbnailStore::write(const QString& target, const QString& path, const Fil
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  return QImageWriter(&buffer, "png").write(tagged) && writePrivateFile(target, png);
+  QImageWriter writer(&buffer, "png");
+  writer.setCompression(kFastCompression);
+  return writer.write(tagged) && writePrivateFile(target, png);
 }
 
 }  // namespace lumo
