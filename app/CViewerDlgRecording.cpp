@@ -162,7 +162,7 @@ void CViewerDlg::drawRecordingClock(QPainter& painter) const {
   QString shown;
   QColor colour(0, 255, 0);
   if (isFinishingRecording()) {
-    shown = LanguageText("FinishingVideo", "Saving: %1 frames left").arg(videoRecorder().framesQueued());
+    shown = LanguageText("FinishingVideo", "Saving: %1 left").arg(videoRecorder().framesQueued());
     colour = QColor(255, 200, 0);
   } else if ((timers_.isRunning(TIMER_RECORD_LIMIT) || timers_.isRunning(TIMER_RECORD_CLOCK)) &&
              recordSeconds_ != 0) {
@@ -174,7 +174,7 @@ void CViewerDlg::drawRecordingClock(QPainter& painter) const {
   QPainter text(&clock);
   text.setFont(CCaptureGraph::statusFont());
   text.setPen(colour);
-  text.drawText(clock.rect().adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+  text.drawText(clock.rect().adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, shown);
   text.end();
   painter.drawPixmap(kRecordClockPosition, clock);
 }
