@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <map>
+#include <mutex>
 
 class QLineEdit;
 class QMenu;
@@ -180,7 +181,7 @@ class CViewerDlg : public QMainWindow {
   void stopRecording();
   bool startRecording();
   void finishRecording();
-  void onRecordingFinished(const CVideoRecorder::Closed& closed);
+  Q_INVOKABLE void onRecordingFinished();
   void endRecordingWithSound();
   void reportRecording(const CVideoRecorder::Closed& closed);
   void onRecordingTimer(int id);
@@ -209,6 +210,8 @@ class CViewerDlg : public QMainWindow {
   int recordLimit_ = 0;
   CVideoRecorder::Closed lastRecording_;
   QTimer finishNotice_;  // redraws the notice while a stopped recording is being written
+  std::mutex finishedLock_;
+  CVideoRecorder::Closed finished_;  // from the recorder's thread, under finishedLock_
   bool closeWhenFinished_ = false;
   bool recheckRunning_ = false;
   bool recheckRequested_ = false;

@@ -11,9 +11,9 @@
 #include "SoundPlayer.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <climits>
+#include <utility>
 
 namespace lumo {
 namespace {
@@ -102,15 +102,24 @@ void CViewerDlg::finishRecording() {
   button(CMD_TAKE_VIDEO)->SetOff();
   button(CMD_PREVIEW)->SetOn();
   if (!fullScreen_) tooltips_.registerAll();
-  const QPointer<CViewerDlg> window(this);
-  const bool finishing = videoRecorder().finishRecording([window](const CVideoRecorder::Closed& closed) {
-    QMetaObject::invokeMethod(
-        window, [window, closed] { window->onRecordingFinished(closed); }, Qt::QueuedConnection);
+  // The result is handed over under a lock, and the window is told by name: nothing made on the recorder's
+  // thread travels in the event itself. The window outlives the recorder's thread (its destructor waits).
+  const bool finishing = videoRecorder().finishRecording([this](const CVideoRecorder::Closed& closed) {
+    {
+      std::lock_guard lock(finishedLock_);
+      finished_ = closed;
+    }
+    QMetaObject::invokeMethod(this, "onRecordingFinished", Qt::QueuedConnection);
   });
   if (finishing) finishNotice_.start();
 }
 
-void CViewerDlg::onRecordingFinished(const CVideoRecorder::Closed& closed) {
+void CViewerDlg::onRecordingFinished() {
+  CVideoRecorder::Closed closed;
+  {
+    std::lock_guard lock(finishedLock_);
+    closed = std::exchange(finished_, {});
+  }
   finishNotice_.stop();
   client_->update(QRect(kRecordClockPosition, bitmapResource(149).size()));
   if (!closed.path.isEmpty()) {

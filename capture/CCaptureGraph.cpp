@@ -41,17 +41,17 @@ CCaptureGraph::CCaptureGraph(QWidget* parent) : QWidget(parent) {
   setObjectName("1000");
   setAttribute(Qt::WA_OpaquePaintEvent);
   pipeline_.setPresented([this] {
-    // One repaint request in flight at a time; the newest picture is shown when it runs.
-    if (!updatePending_.exchange(true)) {
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            updatePending_ = false;
-            update();
-          },
-          Qt::QueuedConnection);
-    }
+    // One repaint request in flight at a time; the newest picture is shown when it runs. The request
+    // names a method rather than carrying a functor made on this thread, so nothing of ours crosses threads
+    // outside the event queue.
+    if (!updatePending_.exchange(true))
+      QMetaObject::invokeMethod(this, "presentNewest", Qt::QueuedConnection);
   });
+}
+
+void CCaptureGraph::presentNewest() {
+  updatePending_ = false;
+  update();
 }
 
 CCaptureGraph::~CCaptureGraph() {

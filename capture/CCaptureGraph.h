@@ -77,6 +77,7 @@ class CCaptureGraph : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  Q_INVOKABLE void presentNewest();
   bool applyFormat(const VideoInfoHeader& wanted);
   void updateView();
 

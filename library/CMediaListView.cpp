@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace lumo {
 namespace {
@@ -113,11 +112,9 @@ CMediaListView::CMediaListView(const QString& pictureFolder, const QString& vide
   verticalScrollBar()->setPageStep(MediaList::kPageRows);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CMediaListView::onScrollAction);
   cellEntries_.fill(-1);
+  // Told by name: the thumbnails themselves are handed over under the worker's lock.
   worker_ = std::make_unique<ThumbnailWorker>(
-      ThumbnailStore(), [this](const ThumbnailWorker::Job& job, const QImage& thumbnail) {
-        QMetaObject::invokeMethod(
-            this, [this, job, thumbnail] { onThumbnail(job, thumbnail); }, Qt::QueuedConnection);
-      });
+      ThumbnailStore(), [this] { QMetaObject::invokeMethod(this, "takeThumbnails", Qt::QueuedConnection); });
   for (const QString& path : listMediaFolder(pictureFolder, "bmp", true)) pictures_.appendListed(path);
   for (const QString& path : listMediaFolder(videoFolder, "avi", false)) videos_.appendListed(path);
   setGeometry(kGeometry);
@@ -295,16 +292,15 @@ bool CMediaListView::composePanel() {
   return true;
 }
 
-void CMediaListView::onThumbnail(const ThumbnailWorker::Job& job, const QImage& thumbnail) {
-  if (!thumbnail.isNull() && thumbnail.size() != thumbnails_.cellSize()) return;  // made for another size
-  thumbnails_.insert(job.path, job.stamp, thumbnail);
-  // Several thumbnails arriving together make one redraw.
-  if (redrawQueued_) return;
-  redrawQueued_ = true;
-  QTimer::singleShot(0, this, [this] {
-    redrawQueued_ = false;
-    Redraw();
-  });
+void CMediaListView::takeThumbnails() {
+  const std::vector<ThumbnailWorker::Made> made = worker_->takeMade();
+  if (made.empty()) return;  // taken with an earlier call
+  for (const ThumbnailWorker::Made& one : made) {
+    // One made for another cell size is dropped; the next redraw asks again.
+    if (one.thumbnail.isNull() || one.thumbnail.size() == thumbnails_.cellSize())
+      thumbnails_.insert(one.job.path, one.job.stamp, one.thumbnail);
+  }
+  Redraw();
 }
 
 void CMediaListView::drawPlaceholder(QPainter& painter, const QRect& cell) {

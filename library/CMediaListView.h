@@ -81,7 +81,7 @@ class CMediaListView : public QAbstractScrollArea {
   bool composePanel();
   void drawCornerMarker(QPainter& painter, const QRect& cell) const;
   static void drawPlaceholder(QPainter& painter, const QRect& cell);
-  void onThumbnail(const ThumbnailWorker::Job& job, const QImage& thumbnail);
+  Q_INVOKABLE void takeThumbnails();
   void drawSelectionFrame();
   void forgetEntry(const QString& path);
   void onScrollAction(int action);
@@ -96,7 +96,6 @@ class CMediaListView : public QAbstractScrollArea {
   std::array<int, MediaList::kCells> cellEntries_{};  // entry index shown in each cell, -1 for none
   int highlightedCell_ = -1;
   int placeholders_ = 0;
-  bool redrawQueued_ = false;
   QImage front_;
   std::unique_ptr<ThumbnailWorker> worker_;  // last: it goes first, before anything it delivers to
 };

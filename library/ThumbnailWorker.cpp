@@ -26,8 +26,8 @@ QImage decode(const ThumbnailWorker::Job& job) {
 
 }  // namespace
 
-ThumbnailWorker::ThumbnailWorker(ThumbnailStore store, Delivery deliver)
-    : store_(std::move(store)), deliver_(std::move(deliver)), thread_([this] { run(); }) {}
+ThumbnailWorker::ThumbnailWorker(ThumbnailStore store, std::function<void()> ready)
+    : store_(std::move(store)), ready_(std::move(ready)), thread_([this] { run(); }) {}
 
 ThumbnailWorker::~ThumbnailWorker() {
   {
@@ -52,6 +52,11 @@ void ThumbnailWorker::request(std::vector<Job> jobs, QSize cell) {
   wake_.notify_one();
 }
 
+std::vector<ThumbnailWorker::Made> ThumbnailWorker::takeMade() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(made_, {});
+}
+
 void ThumbnailWorker::run() {
   pthread_setname_np(pthread_self(), "lumo-thumbnail");
   // Background work: on a busy machine the window's thread and the camera's come first.
@@ -66,10 +71,14 @@ void ThumbnailWorker::run() {
     const Job job = current_;
     const QSize cell = cell_;
     lock.unlock();
-    const QImage thumbnail = make(job, cell);
-    if (!stopping_) deliver_(job, thumbnail);
+    QImage thumbnail = make(job, cell);
     lock.lock();
     current_ = {};
+    if (stopping_) return;
+    made_.push_back({job, std::move(thumbnail)});
+    lock.unlock();
+    ready_();
+    lock.lock();
   }
 }
 

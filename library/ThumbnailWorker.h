@@ -30,11 +30,14 @@ class ThumbnailWorker {
     FileStamp stamp;
     MediaKind kind = MediaKind::Picture;
   };
-  // Called on the worker's thread with the thumbnail stretched to the cell, or a null image when the file
-  // cannot be decoded.
-  using Delivery = std::function<void(const Job& job, const QImage& thumbnail)>;
+  // A thumbnail stretched to the cell, or a null image when the file cannot be decoded.
+  struct Made {
+    Job job;
+    QImage thumbnail;
+  };
 
-  ThumbnailWorker(ThumbnailStore store, Delivery deliver);
+  // `ready` is called on the worker's thread whenever a thumbnail is made; takeMade() then hands it over.
+  ThumbnailWorker(ThumbnailStore store, std::function<void()> ready);
   // Gives up the file being decoded and waits for the thread.
   ~ThumbnailWorker();
   ThumbnailWorker(const ThumbnailWorker&) = delete;
@@ -42,6 +45,7 @@ class ThumbnailWorker {
 
   // Replaces the files waiting with `jobs`, in this order, for cells of this size.
   void request(std::vector<Job> jobs, QSize cell);
+  std::vector<Made> takeMade();
   // Files decoded (not found in the cache) since the start.
   int decodeCount() const { return decodes_; }
 
@@ -50,7 +54,8 @@ class ThumbnailWorker {
   QImage make(const Job& job, QSize cell);
 
   ThumbnailStore store_;
-  Delivery deliver_;
+  std::function<void()> ready_;
+  std::vector<Made> made_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> waiting_;
