@@ -16,6 +16,7 @@
 #include "Frame.h"
 #include "FramePipeline.h"
 #include "Language.h"
+#include "MailAttachment.h"
 #include "MainCommands.h"
 #include "MediaFileCommands.h"
 #include "MessageBox.h"
@@ -101,12 +102,16 @@ CViewerDlg::CViewerDlg(const AppPaths& paths, CameraDevices devices, QWidget* pa
   fontSize_ = settings_.values.fontSize;
   measureFont_ = readFontFile(paths_.measureFontFile()).value_or(LogFont{});
   measurement_.labelFont = measureFont_;
+  finishNotice_.setInterval(200);
+  connect(&finishNotice_, &QTimer::timeout, this,
+          [this] { client_->update(QRect(kRecordClockPosition, bitmapResource(149).size())); });
 }
 
 CViewerDlg::~CViewerDlg() {
   qApp->removeEventFilter(this);
   videoRecorder().setFailureHandler({});
-  if (recording_) videoRecorder().closeRecording();
+  // Also waits for a file being finished: its report has no window left to go to.
+  videoRecorder().closeRecording();
   // Nothing may reach this window once it goes: no device events, no frames from the capture thread.
   if (devices_.directory) devices_.directory->setChangeHandler({});
   if (preview_) preview_->release();
@@ -117,6 +122,7 @@ void CViewerDlg::initDialog() {
   buildSystemMenu(*systemMenu_, "&About Lumoscope");
   paths_.createStoreFolders();
   paths_.placeFirstRunFiles();
+  MailAttachment::removeOldCopies(paths_.mailFolder());
   messageCaption_ = LanguageText("MsgTitle", "Lumoscope");
   settings_.ensureFirstRunDefaults();
   settings_.read(Setting::LanId);
@@ -404,8 +410,10 @@ void CViewerDlg::switchLanguage(int primary, int sub) {
 }
 
 void CViewerDlg::sendByMail(const QString& path) {
-  CMailSendBar bar(path, paths_.mailFolder(), this);
-  bar.exec();
+  // Not modal: the window stays usable for as long as the mail program takes.
+  auto* bar = new CMailSendBar(path, paths_.mailFolder(), this);
+  bar->setAttribute(Qt::WA_DeleteOnClose);
+  bar->show();
 }
 
 void CViewerDlg::showAbout() {
@@ -679,11 +687,17 @@ void CViewerDlg::restoreSkinSize() {
 }
 
 void CViewerDlg::closeEvent(QCloseEvent* event) {
-  timers_.kill(TIMER_RECONNECT);
-  timers_.kill(TIMER_BUTTON_POLL);
   timers_.kill(TIMER_RECORD_LIMIT);
   timers_.kill(TIMER_RECORD_CLOCK);
+  // A recording's file is finished before the program goes; the window says so meanwhile.
   if (recording_) finishRecording();
+  if (isFinishingRecording()) {
+    closeWhenFinished_ = true;
+    event->ignore();
+    return;
+  }
+  timers_.kill(TIMER_RECONNECT);
+  timers_.kill(TIMER_BUTTON_POLL);
   if (devices_.directory) devices_.directory->setChangeHandler({});
   preview_->release();
   qApp->removeEventFilter(this);

@@ -14,8 +14,10 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QRect>
+#include <QTimer>
 
 #include <map>
+#include <mutex>
 
 class QLineEdit;
 class QMenu;
@@ -98,6 +100,8 @@ class CViewerDlg : public QMainWindow {
   LiveMeasurement& measurement() { return measurement_; }
   const QString& lastStillPath() const { return lastStillPath_; }
   bool isRecording() const { return recording_; }
+  // A stopped recording's file is still being written; the window says so where the clock was.
+  bool isFinishingRecording() const;
   // The file the last recording closed, with its frame counts.
   const CVideoRecorder::Closed& lastRecording() const { return lastRecording_; }
   int recordingSeconds() const { return recordSeconds_; }
@@ -196,6 +200,7 @@ class CViewerDlg : public QMainWindow {
   void stopRecording();
   bool startRecording();
   void finishRecording();
+  Q_INVOKABLE void onRecordingFinished();
   void endRecordingWithSound();
   void reportRecording(const CVideoRecorder::Closed& closed);
   void onRecordingTimer(int id);
@@ -224,6 +229,10 @@ class CViewerDlg : public QMainWindow {
   int recordSeconds_ = 0;
   int recordLimit_ = 0;
   CVideoRecorder::Closed lastRecording_;
+  QTimer finishNotice_;  // redraws the notice while a stopped recording is being written
+  std::mutex finishedLock_;
+  CVideoRecorder::Closed finished_;  // from the recorder's thread, under finishedLock_
+  bool closeWhenFinished_ = false;
   bool recheckRunning_ = false;
   bool recheckRequested_ = false;
   CameraDevices devices_;

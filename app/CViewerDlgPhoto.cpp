@@ -5,6 +5,7 @@
 #include "CPhotoMeasureDlg.h"
 #include "Language.h"
 #include "MessageBox.h"
+#include "RegularFile.h"
 #include "WindowMessages.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ constexpr int kRetryMs = 250;
 }  // namespace
 
 void CViewerDlg::openPicture() {
-  if (QFile file(openPath_); !file.open(QIODevice::ReadOnly)) {
+  if (QFile file; !openRegularFile(file, openPath_)) {
     showMessage(this, "the picture not open,please check the file exist!", "Lumoscope", MessageIcon::None);
     return;
   }

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <climits>
+#include <utility>
 
 namespace lumo {
 namespace {
@@ -29,12 +30,11 @@ void CViewerDlg::onVideoCommand() {
   timers_.kill(TIMER_RECORD_CLOCK);
   recordSeconds_ = recordLimit_ = 0;
   if (recording_) {
-    preview_->stop();
     finishRecording();
-    preview_->run();
     client_->update();
     return;
   }
+  if (videoRecorder().isFinishing()) return;  // the next file starts once the last one is written
   if (!cameraConnected_) {
     refuseOutsidePreview("BrowseToCamera");
     return;
@@ -48,7 +48,7 @@ void CViewerDlg::onVideoCommand() {
 }
 
 void CViewerDlg::startQuickRecording() {
-  if (recording_ || !cameraConnected_) return;
+  if (recording_ || !cameraConnected_ || videoRecorder().isFinishing()) return;
   playSound(kStartSound);
   recordSeconds_ = 0;
   videoRecorder().cameraRate = preview_->framesPerSecond();
@@ -95,22 +95,47 @@ void CViewerDlg::endRecordingWithSound() {
   playSound(kStopSound);
   timers_.kill(TIMER_RECORD_CLOCK);
   timers_.kill(TIMER_RECORD_LIMIT);
-  preview_->stop();
   finishRecording();
-  if (cameraConnected_) preview_->run();
   client_->update();
 }
 
+// The stream keeps running: the recorder takes no frame once asked to finish, and the preview stays live
+// while its thread writes what is queued.
 void CViewerDlg::finishRecording() {
-  const CVideoRecorder::Closed closed = videoRecorder().closeRecording();
   recording_ = false;
   button(CMD_TAKE_VIDEO)->SetOff();
   button(CMD_PREVIEW)->SetOn();
   if (!fullScreen_) tooltips_.registerAll();
-  if (closed.path.isEmpty()) return;
-  lastRecording_ = closed;
-  emit videoRecorded(closed.path);
-  reportRecording(closed);
+  // The result is handed over under a lock, and the window is told by name: nothing made on the recorder's
+  // thread travels in the event itself. The window outlives the recorder's thread (its destructor waits).
+  const bool finishing = videoRecorder().finishRecording([this](const CVideoRecorder::Closed& closed) {
+    {
+      std::lock_guard lock(finishedLock_);
+      finished_ = closed;
+    }
+    QMetaObject::invokeMethod(this, "onRecordingFinished", Qt::QueuedConnection);
+  });
+  if (finishing) finishNotice_.start();
+}
+
+void CViewerDlg::onRecordingFinished() {
+  CVideoRecorder::Closed closed;
+  {
+    std::lock_guard lock(finishedLock_);
+    closed = std::exchange(finished_, {});
+  }
+  finishNotice_.stop();
+  client_->update(QRect(kRecordClockPosition, bitmapResource(149).size()));
+  if (!closed.path.isEmpty()) {
+    lastRecording_ = closed;
+    emit videoRecorded(closed.path);
+    reportRecording(closed);
+  }
+  if (closeWhenFinished_) close();
+}
+
+bool CViewerDlg::isFinishingRecording() const {
+  return finishNotice_.isActive();
 }
 
 void CViewerDlg::reportRecording(const CVideoRecorder::Closed& closed) {
@@ -147,14 +172,22 @@ void CViewerDlg::onRecordingTimer(int id) {
 }
 
 void CViewerDlg::drawRecordingClock(QPainter& painter) const {
-  if (!timers_.isRunning(TIMER_RECORD_LIMIT) && !timers_.isRunning(TIMER_RECORD_CLOCK)) return;
-  if (recordSeconds_ == 0) return;
+  QString shown;
+  QColor colour(0, 255, 0);
+  if (isFinishingRecording()) {
+    shown = LanguageText("FinishingVideo", "Saving: %1 left").arg(videoRecorder().framesQueued());
+    colour = QColor(255, 200, 0);
+  } else if ((timers_.isRunning(TIMER_RECORD_LIMIT) || timers_.isRunning(TIMER_RECORD_CLOCK)) &&
+             recordSeconds_ != 0) {
+    shown = QString::asprintf("%2d ", recordSeconds_) + LanguageText("Second", "Seconds");
+  } else {
+    return;
+  }
   QPixmap clock = bitmapResource(149);
   QPainter text(&clock);
   text.setFont(CCaptureGraph::statusFont());
-  text.setPen(QColor(0, 255, 0));
-  text.drawText(QPoint(1, 1 + text.fontMetrics().ascent()),
-                QString::asprintf("%2d ", recordSeconds_) + LanguageText("Second", "Seconds"));
+  text.setPen(colour);
+  text.drawText(clock.rect().adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop, shown);
   text.end();
   painter.drawPixmap(kRecordClockPosition, clock);
 }

@@ -12,17 +12,21 @@ namespace lumo::bench {
 
 using Clock = std::chrono::steady_clock;
 
-// The processor time of the calling thread: a ratio of two single-threaded jobs that other processes on a
-// busy machine do not blur.
-struct ThreadCpuClock {
+// Processor time as a clock: a ratio of two jobs that other processes on a busy machine do not blur.
+template <clockid_t kClock>
+struct CpuClock {
   using duration = std::chrono::nanoseconds;
-  using time_point = std::chrono::time_point<ThreadCpuClock>;
+  using time_point = std::chrono::time_point<CpuClock>;
   static time_point now() {
     timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    clock_gettime(kClock, &time);
     return time_point(duration(int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec));
   }
 };
+// The calling thread's, for single-threaded jobs.
+using ThreadCpuClock = CpuClock<CLOCK_THREAD_CPUTIME_ID>;
+// The whole process's: for work that the program hands to its own worker threads.
+using ProcessCpuClock = CpuClock<CLOCK_PROCESS_CPUTIME_ID>;
 
 template <typename TimePoint>
 double seconds(TimePoint a, TimePoint b) {

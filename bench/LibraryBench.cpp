@@ -1,8 +1,9 @@
 // Media list costs as ratios to baselines measured in the same loop:
 // x_stat_scan = building the picture list of a folder of 10,000 pictures / reading that folder and stat'ing
 // every file; x_full_decodes = composing a panel of twelve 640 x 480 JPEG thumbnails from nothing (reading,
-// decoding, stretching, drawing) / reading and decoding those twelve files at full size. Both ratios are of
-// the thread's processor time, which the other processes of a busy machine do not blur.
+// decoding, keeping them in the thumbnail cache, stretching, drawing, on the thumbnail worker and the panel's
+// thread) / reading and decoding those twelve files at full size. Both ratios are of processor time, which
+// the other processes of a busy machine do not blur.
 #include "BenchRatio.h"
 #include "CMediaListView.h"
 #include "CxImage.h"
@@ -11,6 +12,7 @@
 #include "MediaList.h"
 #include "Thumbnail.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -28,6 +30,7 @@
 namespace {
 
 using lumo::bench::measure;
+using lumo::bench::ProcessCpuClock;
 using lumo::bench::ThreadCpuClock;
 
 QTemporaryDir& scratch() {
@@ -100,12 +103,12 @@ void decodeFullSize(tjhandle decoder, const QByteArray& jpeg, std::vector<uint8_
                 0);
 }
 
-// Fresh names for the same twelve stills (hard links), one set per iteration, so that every panel is
-// composed from nothing: the list keeps the thumbnails it made under the names it knows.
-std::vector<QStringList> freshNames(const QStringList& stills, int sets) {
+// Fresh names for the same twelve stills (hard links), one set per iteration of each run, so that every
+// panel is composed from nothing: the list and the thumbnail cache keep thumbnails under the names they know.
+std::vector<QStringList> freshNames(const QStringList& stills, int sets, int run) {
   std::vector<QStringList> names(static_cast<size_t>(sets));
   for (int set = 0; set < sets; ++set) {
-    const QString folder = scratch().path() + QString("/links-%1").arg(set);
+    const QString folder = scratch().path() + QString("/links-%1-%2").arg(run).arg(set);
     QDir().mkpath(folder);
     for (int i = 0; i < stills.size(); ++i) {
       names[size_t(set)] << folder + QString("/Still_%1.jpg").arg(i);
@@ -120,21 +123,23 @@ constexpr int kPanels = 100;
 
 void BM_PanelOfTwelveJpegThumbnails(benchmark::State& state) {
   const QStringList stills = jpegStills();
-  const std::vector<QStringList> names = freshNames(stills, kPanels);
+  const std::vector<QStringList> names = freshNames(stills, kPanels, int(state.range(0)));
   const QString empty = scratch().path() + "/empty";
   QDir().mkpath(empty);
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch().path() + "/cache"));
   lumo::CMediaListView view(empty, empty);
   view.show();
   tjhandle decoder = tjInitDecompress();
   std::vector<uint8_t> pixels;
   size_t panel = 0;
-  measure<ThreadCpuClock>(
+  measure<ProcessCpuClock>(
       state, "x_full_decodes",
       [&] {
         view.pictures().clear();
         for (const QString& path : names[panel++ % names.size()]) view.pictures().appendListed(path);
         view.UpdateScrollBar();
         view.Redraw();
+        while (view.thumbnailsPending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(view.panel().constBits());
       },
       [&] {
@@ -150,7 +155,7 @@ void BM_PanelOfTwelveJpegThumbnails(benchmark::State& state) {
         }
       });
   tjDestroy(decoder);
-  state.counters["decodes_per_panel"] = double(view.thumbnails().decodeCount()) / double(state.iterations());
+  state.counters["decodes_per_panel"] = double(view.thumbnailDecodes()) / double(state.iterations());
 }
 // Baselines: 0 = plain libjpeg-turbo decode with its defaults, 1 = the program's own JPEG open (CxImage).
 BENCHMARK(BM_PanelOfTwelveJpegThumbnails)

@@ -18,6 +18,7 @@
 #include "Folders.h"
 #include "Frame.h"
 #include "LiveShapes.h"
+#include "ScratchHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -209,10 +210,7 @@ void memory(double seconds, int stills) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  const ScratchHome home;
   QApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const QString mode = argc > 1 ? argv[1] : "latency";

@@ -41,9 +41,9 @@ CCaptureGraph::CCaptureGraph(QWidget* parent) : QWidget(parent) {
   setObjectName("1000");
   setAttribute(Qt::WA_OpaquePaintEvent);
   pipeline_.setPresented([this] {
-    // One repaint request in flight at a time; the newest picture is shown when it runs.
-    // Called by name, so no object made on the capture thread reaches the user-interface thread: the
-    // thread sanitizer cannot see Qt's own hand-over and took the functor's storage for a race.
+    // One repaint request in flight at a time; the newest picture is shown when it runs. The request
+    // names a method rather than carrying a functor made on this thread, so nothing of ours crosses threads
+    // outside the event queue.
     if (!updatePending_.exchange(true))
       QMetaObject::invokeMethod(this, "presentNewest", Qt::QueuedConnection);
   });

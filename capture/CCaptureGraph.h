@@ -93,6 +93,7 @@ class CCaptureGraph : public QWidget {
   void presentNewest();
 
  private:
+  Q_INVOKABLE void presentNewest();
   bool applyFormat(const VideoInfoHeader& wanted);
   void changeFormat(const VideoInfoHeader& header);
   void updateView();

@@ -8,6 +8,8 @@
 
 #include <pthread.h>
 
+#include <algorithm>
+
 namespace lumo {
 namespace {
 
@@ -68,7 +70,8 @@ AviError CVideoRecorder::openRecording(const QString& videoFolder, QSize frameSi
   path_ = path;
   frameSize_ = frameSize;
   pacer_ = FramePacer(rate);
-  queueLimit_ = std::max(kMinQueuedFrames, queueBytes / frameBytes);
+  queueLimit_ = std::max(kMinQueuedFrames,
+                         std::min(queueBytes / frameBytes, size_t(rate) * size_t(std::max(queueSeconds, 1))));
   accepting_ = true;
   closing_ = failed_ = false;
   sampleIndex_ = missing_ = 0;
@@ -105,7 +108,7 @@ void CVideoRecorder::compressFrames() {
   std::unique_lock lock(recordingLock_);
   while (true) {
     queued_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // closing, and everything is written
+    if (queue_.empty()) break;  // closing, and everything is written
     Queued queued = std::move(queue_.front());
     queue_.pop_front();
     if (failed_) {
@@ -129,18 +132,17 @@ void CVideoRecorder::compressFrames() {
       if (onFailure_) onFailure_();
     }
   }
+  lock.unlock();
+  const Closed closed = closeFile();
+  lock.lock();
+  closing_ = false;
+  const std::function<void(const Closed&)> finished = std::move(onClosed_);
+  onClosed_ = {};
+  lock.unlock();
+  if (finished) finished(closed);
 }
 
-CVideoRecorder::Closed CVideoRecorder::closeRecording() {
-  {
-    std::lock_guard lock(recordingLock_);
-    if (!accepting_ && !thread_.joinable()) return {};
-    // From here on frames find the file closed and are not recorded.
-    accepting_ = false;
-    closing_ = true;
-    queued_.notify_all();
-  }
-  thread_.join();
+CVideoRecorder::Closed CVideoRecorder::closeFile() {
   Closed closed;
   closed.frames = file_.framesWritten();
   const AviError closeError = file_.close();
@@ -152,8 +154,43 @@ CVideoRecorder::Closed CVideoRecorder::closeRecording() {
   path_.clear();
   sampleIndex_ = missing_ = 0;
   spare_.clear();
-  closing_ = false;
   return closed;
+}
+
+bool CVideoRecorder::requestClose(std::function<void(const Closed&)> finished) {
+  if (!accepting_) return false;
+  // From here on frames find the file closed and are not recorded.
+  accepting_ = false;
+  closing_ = true;
+  onClosed_ = std::move(finished);
+  queued_.notify_all();
+  return true;
+}
+
+CVideoRecorder::Closed CVideoRecorder::closeRecording() {
+  Closed closed;
+  {
+    std::lock_guard lock(recordingLock_);
+    // A file already being finished reports to whoever asked for that.
+    requestClose([&closed](const Closed& result) { closed = result; });
+  }
+  if (thread_.joinable()) thread_.join();
+  return closed;
+}
+
+bool CVideoRecorder::finishRecording(std::function<void(const Closed&)> finished) {
+  std::lock_guard lock(recordingLock_);
+  return requestClose(std::move(finished));
+}
+
+bool CVideoRecorder::isFinishing() const {
+  std::lock_guard lock(recordingLock_);
+  return closing_;
+}
+
+int CVideoRecorder::framesQueued() const {
+  std::lock_guard lock(recordingLock_);
+  return int(queue_.size());
 }
 
 bool CVideoRecorder::isOpen() const {

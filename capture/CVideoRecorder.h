@@ -23,12 +23,14 @@ namespace lumo {
 QString videoFileName(const QDateTime& time, int number);
 
 // The recording state of the program: the AVI file being written, the frame rate and the compression
-// options. The recording commands open and close files on the user-interface thread; the frame pipeline
+// options. The recording commands open and finish files on the user-interface thread; the frame pipeline
 // hands every frame to writeFrame() on the capture thread. Frames take their place in the file by the
 // time they were captured (see FramePacer), so a file plays as long as it was recorded at any rate.
 // Frames are compressed on the recorder's own thread behind a bounded queue, so a compressor slower than
 // the camera never holds up the preview: a frame that finds the queue full is left out and counted (the
-// previous one stands in for it), and the count is reported when the file closes.
+// previous one stands in for it), and the count is reported when the file closes. The same thread writes
+// what is queued and closes the file once the recording is stopped, so stopping never waits for a slow
+// compressor.
 class CVideoRecorder {
  public:
   // What closeRecording() finished.
@@ -51,8 +53,10 @@ class CVideoRecorder {
   double cameraRate = 0;
   // How files are compressed; invalid (all zero) until a compressor was chosen or defaulted.
   CompressOptions options;
-  // How much frame memory may wait for the compressor: a few seconds of a 640 x 480 stream.
+  // How much frame memory may wait for the compressor, and how many seconds of frames at the file's rate:
+  // the second bounds how long finishing a stopped recording can take.
   size_t queueBytes = 64u << 20;
+  int queueSeconds = 2;
 
   // Tries options on a "test.avi" in the folder with a frame of this size; stores them when they work.
   AviError tryCompressor(const QString& videoFolder, QSize frameSize, const CompressOptions& tried);
@@ -67,10 +71,18 @@ class CVideoRecorder {
   // Capture thread: adds one frame when a file is open, at its place by `captureTime` (seconds on the
   // monotonic clock); a frame without a capture time fills the file's next step.
   void writeFrame(const FrameView& frame, std::optional<double> captureTime = std::nullopt);
-  // Writes every frame still queued, closes the file and resets the counts.
+  // Writes every frame still queued, closes the file and resets the counts; waits for a file being
+  // finished as well.
   Closed closeRecording();
+  // Stops taking frames and returns at once: the recorder's thread writes the queued frames, closes the
+  // file and then calls `finished` (on that thread). False when no file is open.
+  bool finishRecording(std::function<void(const Closed&)> finished);
 
   bool isOpen() const;
+  // A stopped recording's file is still being written.
+  bool isFinishing() const;
+  // Frames waiting for the compressor.
+  int framesQueued() const;
   QString path() const;
   // Frames that reached the recorder since the file was opened.
   int64_t sampleIndex() const;
@@ -81,6 +93,9 @@ class CVideoRecorder {
 
  private:
   void compressFrames();
+  // Requests the end of the file; the caller holds RecordingLock.
+  bool requestClose(std::function<void(const Closed&)> finished);
+  Closed closeFile();
 
   // RecordingLock: guards the open file's state between the capture thread, the recorder's thread and
   // the recording commands; nothing slow runs under it.
@@ -103,6 +118,7 @@ class CVideoRecorder {
   int64_t missing_ = 0;
   AviError writeError_;
   std::function<void()> onFailure_;
+  std::function<void(const Closed&)> onClosed_;
 
   AviFile file_;  // used by the recorder's thread while it runs, else by the user-interface thread
   std::thread thread_;

@@ -5,7 +5,8 @@
 namespace lumo {
 
 AppPaths AppPaths::forThisProgram() {
-  return {lumo::programDataFolder(), lumo::documentsFolder(), lumo::userConfigFolder()};
+  return {lumo::programDataFolder(), lumo::documentsFolder(), lumo::userConfigFolder(),
+          lumo::userCacheFolder()};
 }
 
 void AppPaths::createStoreFolders() const {

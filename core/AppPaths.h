@@ -13,6 +13,7 @@ struct AppPaths {
   QString programFolder;
   QString documentsFolder;
   QString userFolder = userConfigFolder();
+  QString cacheFolder = userCacheFolder();
 
   static AppPaths forThisProgram();
 
@@ -21,8 +22,9 @@ struct AppPaths {
   QString captureDevicesFile() const { return userFolder + "/CaptureDevices.ini"; }
   QString annotationFontFile() const { return userFolder + "/logfont.ini"; }
   QString measureFontFile() const { return userFolder + "/Measurefont.ini"; }
-  // Only the program writes here, so its JPEG files may all be deleted before the next mail copy.
-  QString mailFolder() const { return userFolder; }
+  // The JPEG copies of pictures handed to the mail program, kept for a day: a compose window may still
+  // need its attachment long after the hand-off.
+  QString mailFolder() const { return cacheFolder + "/mail"; }
 
   QString storeFolder() const { return documentsFolder + "/Qorvel files"; }
   QString videoFolder() const { return storeFolder() + "/Video"; }

@@ -1,13 +1,15 @@
 #include "CapConfigFile.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QSaveFile>
 
 namespace lumo {
 
 std::optional<VideoInfoHeader> readCapConfig(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile file;
+  if (!openRegularFile(file, path)) return std::nullopt;
   // One byte more than the record shows a file that is too long.
   return VideoInfoHeader::fromBytes(file.read(VideoInfoHeader::kSize + 1));
 }

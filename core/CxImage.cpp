@@ -3,6 +3,7 @@
 #include "BmpLayout.h"
 #include "ExifThumbnail.h"
 #include "LittleEndian.h"
+#include "RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,7 +21,9 @@ const char* formatName(uint32_t type) {
 }  // namespace
 
 CxImage::CxImage(const QString& path, uint32_t type) : type_(type) {
-  QImageReader reader(path, formatName(type));
+  QFile file;
+  if (!openRegularFile(file, path)) return;
+  QImageReader reader(&file, formatName(type));
   reader.setDecideFormatFromContent(false);
   const QSize size = reader.size();
   if (int64_t(size.width()) * size.height() > kMaxPicturePixels) {

@@ -1,6 +1,7 @@
 #include "IniTextFile.h"
 
 #include "FileStamp.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -66,8 +67,8 @@ ReadCache& readCache() {
 }
 
 std::optional<QByteArray> readContent(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QFile file;
+  if (!openRegularFile(file, path)) return std::nullopt;
   const FileStamp stamp = FileStamp::ofFile(file.handle());
   if (stamp.size > IniTextFile::kMaxBytes) return std::nullopt;
   ReadCache& cache = readCache();

@@ -2,9 +2,8 @@
 // libraries. Only the AVI demuxer is tried, so other containers are refused rather than probed.
 #include "Thumbnail.h"
 
+#include "MediaInput.h"
 #include "ReadDeadline.h"
-
-#include <QFile>
 
 #include <cstring>
 #include <memory>
@@ -165,9 +164,7 @@ QImage readAviThumbnail(const QString& path) {
   if (!context) return {};
   ReadDeadline deadline;
   deadline.guard(*context);
-  const QByteArray name = QFile::encodeName(path);
-  // "file:" keeps a name with a colon or a leading "-" from reading as another protocol or an option.
-  if (avformat_open_input(&context, ("file:" + name).constData(), aviFormat(), nullptr) < 0) return {};
+  if (openMediaInput(context, path, aviFormat(), nullptr) < 0) return {};
   FormatPtr format(context);
   return firstFrame(*format);
 }

@@ -4,6 +4,8 @@
 // file lacks show grey.
 #include "Thumbnail.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -68,8 +70,8 @@ QImage decodeBmpThumbnail(std::span<const uint8_t> file) {
 }
 
 QImage readBmpThumbnail(const QString& path, QSize cell) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() <= kInfoHeaderSize) return {};
+  QFile file;
+  if (!openRegularFile(file, path) || file.size() <= kInfoHeaderSize) return {};
   const QByteArray head = file.read(kBmpHeadersSize);
   const std::optional<BmpLayout> layout = readBmpLayout(bytesOf(head), file.size());
   if (!layout) return {};

@@ -15,6 +15,14 @@ namespace {
 
 constexpr int kSendDelayMilliseconds = 50;
 const QString kCaption = QStringLiteral("Lumoscope");
+// xdg-email's exit code when it found no mail program to run.
+constexpr int kNoMailProgram = 3;
+
+QString noMailProgramText() {
+  return QObject::tr(
+      "No e-mail program is set up. Install one (for example Thunderbird or Evolution) and choose it as the "
+      "default e-mail program in your desktop's settings, then try again.");
+}
 
 }  // namespace
 
@@ -30,13 +38,6 @@ CMailSendBar::CMailSendBar(const QString& filePath, const QString& mailFolder, Q
   waitText_->setGeometry(rect().adjusted(8, 4, -8, -4));
   waitText_->setAlignment(Qt::AlignCenter);
   waitText_->setWordWrap(true);
-
-  program_ = QStandardPaths::findExecutable("xdg-email");
-  if (program_.isEmpty()) {
-    showMailMessage(tr("Unable to load mail system support."));
-    closeLater();
-    return;
-  }
   waitText_->setText(LanguageText("StartOutlook", "Start outlook, Please waiting...").left(255));
   timers_.start(TIMER_MAIL_SEND, kSendDelayMilliseconds);
 }
@@ -57,13 +58,21 @@ void CMailSendBar::timerEvent(QTimerEvent* event) {
 }
 
 void CMailSendBar::send() {
+  program_ = QStandardPaths::findExecutable("xdg-email");
+  if (program_.isEmpty()) {
+    showMailMessage(tr("Unable to load mail system support.") + "\n\n" + noMailProgramText());
+    closeLater();
+    return;
+  }
   const MailAttachment attachment = MailAttachment::prepare(filePath_, mailFolder_);
   switch (attachment.outcome) {
     case MailAttachment::Outcome::PictureUnreadable:
-      showMessage(this, "imageEmail Create fail", kCaption, MessageIcon::Exclamation);
+      showMailMessage("imageEmail Create fail");
+      closeLater();
       return;
     case MailAttachment::Outcome::CompressFailed:
-      showMessage(this, "Compress fail", kCaption, MessageIcon::Exclamation);
+      showMailMessage("Compress fail");
+      closeLater();
       return;
     case MailAttachment::Outcome::Ready:
       break;
@@ -73,28 +82,28 @@ void CMailSendBar::send() {
     onMailProgramDone(exitCode, status == QProcess::CrashExit);
   });
   connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-    if (error == QProcess::FailedToStart) onMailProgramError();
+    if (error != QProcess::FailedToStart) return;
+    showMailMessage(tr("Mail system support is invalid."));
+    closeLater();
   });
   // The attachment path is absolute, so it never reads as an option, and no shell sees it.
   process_->start(program_, {"--attach", attachment.path});
 }
 
 void CMailSendBar::onMailProgramDone(int exitCode, bool crashed) {
-  if (crashed || exitCode != 0) {
+  if (!crashed && exitCode == kNoMailProgram) {
+    showMailMessage(noMailProgramText());
+  } else if (crashed || exitCode != 0) {
     showMailMessage(tr("Send Mail failed to send message."));
-    return;
+  } else {
+    showMailMessage(LanguageText("SEND_CAMPLETE", "Send Completed").left(519));
   }
-  showMessage(this, LanguageText("SEND_CAMPLETE", "Send Completed").left(519), kCaption,
-              MessageIcon::Exclamation);
   closeLater();
 }
 
-void CMailSendBar::onMailProgramError() {
-  showMailMessage(tr("Mail system support is invalid."));
-  closeLater();
-}
-
+// Every outcome ends the hand-off: the wait text goes first, so that no "please wait" stays behind a message.
 void CMailSendBar::showMailMessage(const QString& text) {
+  hide();
   showMessage(this, text, kCaption, MessageIcon::Exclamation);
 }
 

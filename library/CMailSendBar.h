@@ -15,8 +15,9 @@ constexpr int TIMER_MAIL_SEND = 369;
 
 // The mail bar (template 362): a borderless bar with a wait text while the user's mail program gets the
 // file as the attachment of a new message. The mail program is xdg-email, started with an argument
-// vector, never through a shell. The bar closes itself when the hand-off is done, cancelled or impossible;
-// after a failure it stays until the user closes it.
+// vector, never through a shell. The hand-off can last as long as the mail program runs (xdg-email waits
+// for a mail program it had to start), so the bar does not hold up the main window: it reports the outcome
+// when it is known and then closes itself, after a failure too.
 class CMailSendBar : public QDialog {
   Q_OBJECT
 
@@ -32,7 +33,6 @@ class CMailSendBar : public QDialog {
  private:
   void send();
   void onMailProgramDone(int exitCode, bool crashed);
-  void onMailProgramError();
   void showMailMessage(const QString& text);
   void closeLater();
 

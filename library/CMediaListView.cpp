@@ -3,6 +3,7 @@
 #include "CxImage.h"
 #include "MediaFolder.h"
 #include "MessageBox.h"
+#include "RegularFile.h"
 #include "Resources.h"
 
 #include <QFile>
@@ -19,6 +20,8 @@ constexpr int kPictureBackground = 144;
 constexpr int kVideoBackground = 148;
 const QColor kSelectionColor(12, 191, 0);
 const QColor kMarkerColor(243, 63, 255);
+const QColor kPlaceholderColor(52, 58, 68);
+const QColor kPlaceholderEdge(84, 94, 108);
 
 // The bar as wide as the platform's standard one, whatever the style.
 class PanelScrollBar : public QScrollBar {
@@ -66,9 +69,9 @@ QString fileNameOf(const QString& path) {
 // Copies in pieces (videos can be large) and replaces the destination in one step, so a failed copy leaves
 // an existing file as it was.
 bool copyFile(const QString& source, const QString& destination, QString& reason) {
-  QFile in(source);
+  QFile in;
   QSaveFile out(destination);
-  if (!in.open(QIODevice::ReadOnly)) {
+  if (!openRegularFile(in, source)) {
     reason = in.errorString();
     return false;
   }
@@ -110,6 +113,9 @@ CMediaListView::CMediaListView(const QString& pictureFolder, const QString& vide
   verticalScrollBar()->setPageStep(MediaList::kPageRows);
   connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CMediaListView::onScrollAction);
   cellEntries_.fill(-1);
+  // Told by name: the thumbnails themselves are handed over under the worker's lock.
+  worker_ = std::make_unique<ThumbnailWorker>(
+      ThumbnailStore(), [this] { QMetaObject::invokeMethod(this, "takeThumbnails", Qt::QueuedConnection); });
   // Every picture the program reads: its own stills, and JPEG copies the user keeps beside them.
   for (const QString& path : listMediaFolder(pictureFolder, kPictureExtensions, true))
     pictures_.appendListed(path);
@@ -269,6 +275,7 @@ bool CMediaListView::composePanel() {
   const int end = std::min(list.count(), first + MediaList::kCells);
   const MediaKind kind = mode_ == ListMode::Pictures ? MediaKind::Picture : MediaKind::Video;
   int cell = 0;
+  std::vector<ThumbnailWorker::Job> wanted;
   for (int index = first; index < end; ++index) {
     const MediaEntry& entry = list.at(index);
     FileStamp stamp;
@@ -278,10 +285,15 @@ bool CMediaListView::composePanel() {
       forgetEntry(QString(entry.path));
       return false;
     }
-    const QImage thumbnail =
-        state == FileState::Present ? thumbnails_.thumbnail(entry.path, stamp, kind) : QImage();
-    if (thumbnail.isNull()) continue;  // this redraw skips it; the entry stays
-    painter.drawImage(cells_[cell].topLeft(), thumbnail);
+    if (state != FileState::Present) continue;  // this redraw skips it; the entry stays
+    const QImage* thumbnail = thumbnails_.find(entry.path, stamp);
+    if (thumbnail && thumbnail->isNull()) continue;  // cannot be decoded: skipped, the entry stays
+    if (thumbnail) {
+      painter.drawImage(cells_[cell].topLeft(), *thumbnail);
+    } else {
+      drawPlaceholder(painter, cells_[cell]);
+      wanted.push_back({entry.path, stamp, kind});
+    }
     if ((entry.flags & EntryUnsaved) && !fileNameOf(entry.path).startsWith('A'))
       drawCornerMarker(painter, cells_[cell]);
     cellEntries_[cell++] = index;
@@ -289,7 +301,26 @@ bool CMediaListView::composePanel() {
   painter.end();
   front_ = work;
   drawSelectionFrame();
+  placeholders_ = int(wanted.size());
+  worker_->request(std::move(wanted), thumbnails_.cellSize());
   return true;
+}
+
+void CMediaListView::takeThumbnails() {
+  const std::vector<ThumbnailWorker::Made> made = worker_->takeMade();
+  if (made.empty()) return;  // taken with an earlier call
+  for (const ThumbnailWorker::Made& one : made) {
+    // One made for another cell size is dropped; the next redraw asks again.
+    if (one.thumbnail.isNull() || one.thumbnail.size() == thumbnails_.cellSize())
+      thumbnails_.insert(one.job.path, one.job.stamp, one.thumbnail);
+  }
+  Redraw();
+}
+
+void CMediaListView::drawPlaceholder(QPainter& painter, const QRect& cell) {
+  painter.fillRect(cell, kPlaceholderColor);
+  painter.setPen(QPen(kPlaceholderEdge, 1));
+  painter.drawRect(cell.adjusted(0, 0, -1, -1));
 }
 
 void CMediaListView::drawCornerMarker(QPainter& painter, const QRect& cell) const {

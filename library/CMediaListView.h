@@ -3,18 +3,22 @@
 #include "MediaEntry.h"
 #include "MediaList.h"
 #include "ThumbnailCache.h"
+#include "ThumbnailWorker.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRect>
 
 #include <array>
+#include <memory>
 
 namespace lumo {
 
 // The panel of stored pictures and videos on the left of the main window: twelve thumbnails in two
 // columns and six rows of the list that is shown, a vertical scroll bar, and one selected entry per list
-// that the file commands act on. The panel is composed off screen and copied to the screen whole.
+// that the file commands act on. The panel is composed off screen and copied to the screen whole. The
+// thumbnails are made on a worker (kept in the desktop's shared thumbnail cache across runs); a cell shows
+// a placeholder until its thumbnail arrives, and a file that cannot be decoded takes no cell.
 class CMediaListView : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -62,6 +66,10 @@ class CMediaListView : public QAbstractScrollArea {
   // The panel as last composed.
   const QImage& panel() const { return front_; }
   const ThumbnailCache& thumbnails() const { return thumbnails_; }
+  // Some visible cell still waits for its thumbnail.
+  bool thumbnailsPending() const { return placeholders_ > 0; }
+  // Files the worker decoded since the start (not taken from the thumbnail cache).
+  int thumbnailDecodes() const { return worker_->decodeCount(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -75,6 +83,8 @@ class CMediaListView : public QAbstractScrollArea {
   // One pass over the visible entries; false when it found a vanished file and removed it.
   bool composePanel();
   void drawCornerMarker(QPainter& painter, const QRect& cell) const;
+  static void drawPlaceholder(QPainter& painter, const QRect& cell);
+  Q_INVOKABLE void takeThumbnails();
   void drawSelectionFrame();
   void forgetEntry(const QString& path);
   void onScrollAction(int action);
@@ -88,7 +98,9 @@ class CMediaListView : public QAbstractScrollArea {
   std::array<QRect, MediaList::kCells> cells_{};
   std::array<int, MediaList::kCells> cellEntries_{};  // entry index shown in each cell, -1 for none
   int highlightedCell_ = -1;
+  int placeholders_ = 0;
   QImage front_;
+  std::unique_ptr<ThumbnailWorker> worker_;  // last: it goes first, before anything it delivers to
 };
 
 }  // namespace lumo

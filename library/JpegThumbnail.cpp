@@ -2,9 +2,10 @@
 // the picture is decoded at the DCT scale nearest the cell's size. A file that embeds a thumbnail large
 // enough for the cell is shown from that, which saves decoding the whole picture.
 #include "JpegHeader.h"
+#include "RegularFile.h"
 #include "Thumbnail.h"
 
-#include <QFile>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -168,9 +169,11 @@ QImage decodeJpegThumbnail(std::span<const uint8_t> file, QSize cell) {
 }
 
 QImage readJpegThumbnail(const QString& path, QSize cell) {
-  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(QFile::encodeName(path).constData(), "rbe"),
+  const int descriptor = openRegularFile(path);
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(descriptor < 0 ? nullptr : fdopen(descriptor, "rb"),
                                                    std::fclose);
   if (!file) {
+    if (descriptor >= 0) close(descriptor);
     std::fputs("Open file error!\n", stdout);
     std::fflush(stdout);
     return {};

@@ -13,9 +13,12 @@ struct MailAttachment {
   QString path;
   QString name;
 
-  // Makes the attachment of `file`. For a ".bmp" picture every other ".jpg" file of `mailFolder` is deleted
-  // first (never files elsewhere), then the JPEG copy is written there under the picture's name.
+  // Makes the attachment of `file`. A ".bmp" picture's JPEG copy is named after the picture ("Still_x.jpg",
+  // "Still_x-2.jpg" when that name is taken), never over an earlier copy that a compose window may still
+  // have attached.
   static MailAttachment prepare(const QString& file, const QString& mailFolder);
+  // Deletes the copies in `mailFolder` that are over a day old.
+  static void removeOldCopies(const QString& mailFolder);
 };
 
 }  // namespace lumo

@@ -34,8 +34,8 @@ bool isReadable(int folder, const char* name, const struct stat& status) {
 bool isListable(int folder, const char* name, bool openable) {
   struct stat status {};
   if (fstatat(folder, name, &status, 0) != 0) return false;
-  if (!openable) return !S_ISDIR(status.st_mode);
-  return S_ISREG(status.st_mode) && status.st_size > kSmallestPicture && isReadable(folder, name, status);
+  if (!S_ISREG(status.st_mode)) return false;  // a pipe or device under a media name is never opened
+  return !openable || (status.st_size > kSmallestPicture && isReadable(folder, name, status));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 namespace lumo {
 
-// The full paths of the files in `folder` whose names end in one of `.extensions` (any case), in
-// ascending order of file name. With `openable`, a file is listed only when it is a file we may read and
-// is over 40 bytes. No file is read.
+// The full paths of the regular files in `folder` whose names end in one of `.extensions` (any case), in
+// ascending order of file name. With `openable`, a file is listed only when we may read it and it is over
+// 40 bytes. No file is opened.
 QStringList listMediaFolder(const QString& folder, std::initializer_list<const char*> extensions,
                             bool openable);
 

@@ -20,6 +20,9 @@ std::atomic<ReadDeadline::Clock::rep> limitTicks{
 // pixels still fits.
 constexpr size_t kLargestAllocation = size_t(256) << 20;
 
+// Set by a worker thread for the files it reads.
+thread_local const std::atomic<bool>* abandonFlag = nullptr;
+
 }  // namespace
 
 ReadDeadline::Clock::duration ReadDeadline::limit() {
@@ -35,6 +38,14 @@ void ReadDeadline::guard(AVFormatContext& format) {
   (void)allocationsLimited;
   format.interrupt_callback = {&ReadDeadline::interrupt, this};
   restart();
+}
+
+void ReadDeadline::abandonWhen(const std::atomic<bool>* flag) {
+  abandonFlag = flag;
+}
+
+bool ReadDeadline::passed() const {
+  return (abandonFlag && abandonFlag->load()) || Clock::now() >= end_;
 }
 
 int ReadDeadline::interrupt(void* deadline) {

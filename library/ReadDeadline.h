@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 struct AVFormatContext;
@@ -26,7 +27,11 @@ class ReadDeadline {
   void guard(AVFormatContext& format);
   // Gives the next piece of work the whole limit again.
   void restart() { end_ = Clock::now() + limit(); }
-  bool passed() const { return Clock::now() >= end_; }
+  bool passed() const;
+
+  // While `flag` is set, every deadline on the calling thread has passed: a worker that is told to stop
+  // gives up the file it is reading at once. Null ends it.
+  static void abandonWhen(const std::atomic<bool>* flag);
 
  private:
   static int interrupt(void* deadline);

@@ -1,7 +1,5 @@
 #include "ThumbnailCache.h"
 
-#include "Thumbnail.h"
-
 #include <QFile>
 
 #include <sys/stat.h>
@@ -15,7 +13,7 @@ FileState fileState(const QString& path, FileStamp& stamp) {
   if (stat(QFile::encodeName(path).constData(), &status) != 0)
     return errno == ENOENT ? FileState::Vanished : FileState::Unreadable;
   stamp = FileStamp::of(status);
-  return S_ISDIR(status.st_mode) ? FileState::Unreadable : FileState::Present;
+  return S_ISREG(status.st_mode) ? FileState::Present : FileState::Unreadable;
 }
 
 void ThumbnailCache::setCellSize(QSize cell) {
@@ -24,19 +22,13 @@ void ThumbnailCache::setCellSize(QSize cell) {
   cache_.clear();
 }
 
-QImage ThumbnailCache::thumbnail(const QString& path, const FileStamp& stamp, MediaKind kind) {
-  if (const Entry* kept = cache_.object(path); kept && kept->stamp == stamp) return kept->image;
-  ++decodes_;
-  const QImage full = decode(path, kind);
-  QImage image = full.isNull() ? QImage() : full.scaled(cell_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  cache_.insert(path, new Entry{stamp, image}, qMax<qsizetype>(1, image.sizeInBytes()));
-  return image;
+const QImage* ThumbnailCache::find(const QString& path, const FileStamp& stamp) const {
+  const Entry* kept = cache_.object(path);
+  return kept && kept->stamp == stamp ? &kept->image : nullptr;
 }
 
-QImage ThumbnailCache::decode(const QString& path, MediaKind kind) const {
-  if (kind == MediaKind::Video) return readAviThumbnail(path);
-  if (path.right(3).compare("jpg", Qt::CaseInsensitive) == 0) return readJpegThumbnail(path, cell_);
-  return readBmpThumbnail(path, cell_);
+void ThumbnailCache::insert(const QString& path, const FileStamp& stamp, const QImage& thumbnail) {
+  cache_.insert(path, new Entry{stamp, thumbnail}, qMax<qsizetype>(1, thumbnail.sizeInBytes()));
 }
 
 }  // namespace lumo

@@ -1,5 +1,6 @@
 #include "VideoDecoder.h"
 
+#include "MediaInput.h"
 #include "ReadDeadline.h"
 
 #include <QFile>
@@ -59,9 +60,7 @@ struct VideoDecoder::Stream {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file",
                 0);  // a playlist inside the file reaches nothing else
-    // "file:" keeps a name with a colon or a leading "-" from reading as another protocol or an option.
-    const int opened =
-        avformat_open_input(&format, ("file:" + QFile::encodeName(path)).constData(), nullptr, &options);
+    const int opened = openMediaInput(format, path, nullptr, &options);
     av_dict_free(&options);
     if (opened < 0) return false;
     if (avformat_find_stream_info(format, nullptr) < 0) return false;

@@ -34,6 +34,16 @@ QString userConfigFolder() {
   return base + "/Lumoscope";
 }
 
+QString userCacheBase() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + "/.cache";
+  return base;
+}
+
+QString userCacheFolder() {
+  return userCacheBase() + "/Lumoscope";
+}
+
 bool ensureFolder(const QString& path) {
   return QDir().mkpath(path);
 }

@@ -18,6 +18,11 @@ QString documentsFolder();
 // Where per-user settings live: $XDG_CONFIG_HOME/Lumoscope, else ~/.config/Lumoscope.
 QString userConfigFolder();
 
+// The user's cache ($XDG_CACHE_HOME, else ~/.cache), shared by every program, and our own folder in it: what
+// can be made again (e-mail copies of pictures) goes there, never beside the settings.
+QString userCacheBase();
+QString userCacheFolder();
+
 // Creates the folder with its parents; true when it exists afterwards.
 bool ensureFolder(const QString& path);
 

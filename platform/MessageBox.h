@@ -19,7 +19,11 @@ struct MessageRequest {
   QMessageBox::StandardButtons buttons;
 };
 
-// A modal message box; returns the button the user pressed.
+// The window a message about `parent` belongs to: the nearest visible window of `parent` and its
+// ancestors, else the active window, else a visible top-level window; null when no window is shown.
+QWidget* messageOwner(QWidget* parent);
+
+// A modal message box, centred on the window it belongs to (messageOwner); returns the button pressed.
 QMessageBox::StandardButton showMessage(QWidget* parent, const QString& text, const QString& caption,
                                         MessageIcon icon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);

@@ -1,6 +1,7 @@
 #include "PrivateProfile.h"
 
 #include "FileStamp.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -42,8 +43,8 @@ QString decodeText(const QByteArray& bytes) {
 }
 
 PrivateProfile PrivateProfile::load(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  QFile file;
+  if (!openRegularFile(file, path)) return {};
   const FileStamp stamp = FileStamp::ofFile(file.handle());
   const std::optional<QByteArray> bytes =
       stamp.size > kMaxBytes ? std::nullopt : readStampedContent(file, stamp);

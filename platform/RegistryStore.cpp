@@ -3,6 +3,7 @@
 #include "Folders.h"
 #include "MessageBox.h"
 #include "PrivateProfile.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -104,8 +105,8 @@ RegistryStore::Tree RegistryStore::parse(const QByteArray& bytes) {
 }
 
 const RegistryStore::Tree& RegistryStore::current() const {
-  QFile file(filePath_);
-  const FileStamp stamp = file.open(QIODevice::ReadOnly) ? FileStamp::ofFile(file.handle()) : FileStamp{};
+  QFile file;
+  const FileStamp stamp = openRegularFile(file, filePath_) ? FileStamp::ofFile(file.handle()) : FileStamp{};
   if (cacheStamp_ && cacheStamp_->sameSettledVersion(stamp)) return cache_;
   cacheStamp_ = stamp;
   if (!stamp.exists) {

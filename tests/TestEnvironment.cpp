@@ -50,18 +50,6 @@ QByteArray readFile(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void whenModalAppears(std::function<void(QWidget*)> act) {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      poll->stop();
-      poll->deleteLater();
-      act(modal);
-    }
-  });
-  poll->start(10);
-}
-
 void clickThroughWindow(QWidget* target, Qt::MouseButton button, std::optional<QPoint> pos) {
   QWidget* top = target->window();
   QTest::mouseClick(top->windowHandle(), button, {},

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include "ModalWindows.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,9 +27,6 @@ QString freshFolder(const QString& name);
 
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
-
-// Calls `act` once with the next modal dialog that opens (a dialog's exec() blocks the test).
-void whenModalAppears(std::function<void(QWidget*)> act);
 
 // A click delivered as the window system delivers it: through the top-level window, so mouse grabs,
 // modality and context menu events apply as they do for a user (a plain widget click bypasses them).

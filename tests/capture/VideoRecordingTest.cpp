@@ -36,6 +36,7 @@ class VideoRecordingTest : public ::testing::Test {
     });
     setSoundObserver([this](int id) { sounds << id; });
     videoRecorder().queueBytes = size_t(1) << 30;  // a slow machine may not make the test lose frames
+    videoRecorder().queueSeconds = 100;
     videoRecorder().frameRate = 10;
     videoRecorder().options = {};
     dialog = &program.start();
@@ -47,9 +48,14 @@ class VideoRecordingTest : public ::testing::Test {
     setMessageHandler({});
     setSoundObserver({});
     videoRecorder().queueBytes = 64u << 20;
+    videoRecorder().queueSeconds = 2;
   }
   QStringList videos() const {
     return QDir(program.paths.videoFolder()).entryList({"*.avi"}, QDir::Files, QDir::Name);
+  }
+  // Waits until the recording has stopped and its file is written.
+  bool written() const {
+    return QTest::qWaitFor([&] { return !dialog->isRecording() && !dialog->isFinishingRecording(); }, 60000);
   }
   // Waits until the open file has taken `frames` frames.
   bool recordFrames(int frames) {
@@ -117,7 +123,7 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->recordingSeconds() >= 1; }, 20000));
   EXPECT_GT(clockPixels(), 10) << "the seconds count in green";
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 20000));
+  ASSERT_TRUE(written());
   EXPECT_EQ(dialog->recordingSeconds(), 2) << "the file closes when the count reaches the limit";
   EXPECT_FALSE(sounds.contains(182));
   ASSERT_TRUE(QTest::qWaitFor([&] { return sounds.contains(182); },
@@ -150,6 +156,7 @@ TEST_F(VideoRecordingTest, TheDialogRecordsWithTheChosenCompressorUntilTheTimeLi
   QTest::keyClick(dialog, Qt::Key_F3);  // does nothing while recording
   QTest::keyClick(dialog, Qt::Key_F4);
   EXPECT_FALSE(dialog->isRecording());
+  ASSERT_TRUE(written());
   ASSERT_EQ(videos().size(), 2);
   EXPECT_TRUE(videos().back().endsWith("_N0002.avi"));
   const auto quick = probeLastRecording();
@@ -285,6 +292,48 @@ TEST_F(VideoRecordingTest, TheSecondsCountHidesNoneOfTheStatusCaption) {
   QTest::keyClick(dialog, Qt::Key_F4);
 }
 
+// Cinepak takes a good part of a second for each 640 x 480 frame here: far slower than the camera.
+TEST_F(VideoRecordingTest, AStoppedRecordingIsFinishedWhileTheWindowRunsAndQuittingWaitsForIt) {
+  videoRecorder().queueSeconds = 2;
+  test::whenModalAppears([](QWidget* recorder) {
+    test::whenModalAppears([](QWidget* chooser) {
+      chooser->findChild<QComboBox*>("Compressor")->setCurrentText("Cinepak Codec by Radius");
+      QTest::mouseClick(chooser->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+    });
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("3"), Qt::LeftButton);
+    recorder->findChild<QLineEdit*>("1104")->setText("2");
+    recorder->findChild<QCheckBox*>("1105")->setChecked(false);
+    QTest::mouseClick(recorder->findChild<QAbstractButton*>("1"), Qt::LeftButton);
+  });
+  dialog->onCommand(CMD_TAKE_VIDEO);
+  ASSERT_TRUE(dialog->isRecording());
+  ASSERT_TRUE(recordFrames(30));
+  QTest::keyClick(dialog, Qt::Key_F4);
+  EXPECT_FALSE(dialog->isRecording());
+  ASSERT_TRUE(dialog->isFinishingRecording()) << "F4 returned before the queue was written";
+  EXPECT_GT(videoRecorder().framesQueued(), 0);
+  EXPECT_LE(videoRecorder().framesQueued(), 4) << "at most two seconds at 2 frames a second wait";
+  EXPECT_TRUE(dialog->button(CMD_PREVIEW)->IsOn());
+  const QImage notice =
+      dialog->client()->grab(QRect(CViewerDlg::kRecordClockPosition, QSize(150, 24))).toImage();
+  int noticePixels = 0;
+  for (int y = 0; y < notice.height(); ++y) {
+    for (int x = 0; x < notice.width(); ++x) noticePixels += notice.pixel(x, y) == qRgb(255, 200, 0);
+  }
+  EXPECT_GT(noticePixels, 10) << "the window says the file is being written";
+  QTest::keyClick(dialog, Qt::Key_F3);
+  EXPECT_FALSE(dialog->isRecording()) << "the next recording waits for the last file";
+
+  EXPECT_FALSE(dialog->close()) << "quitting waits for the file";
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 60000)) << "and then quits";
+  const CVideoRecorder::Closed& closed = dialog->lastRecording();
+  EXPECT_FALSE(closed.error);
+  EXPECT_GT(closed.frames, 0);
+  EXPECT_EQ(test::probeVideo(closed.path)["nb_read_frames"], QString::number(closed.frames));
+  EXPECT_EQ(test::probeVideo(closed.path)["codec_name"], "cinepak");
+}
+
 TEST_F(VideoRecordingTest, TheRecordedFrameIsTheFrameAfterTheEffectsWithoutTheOverlay) {
   // Binary segmentation leaves only black and white; the circle grid would draw red over the preview.
   effectState().reset();
@@ -294,6 +343,7 @@ TEST_F(VideoRecordingTest, TheRecordedFrameIsTheFrameAfterTheEffectsWithoutTheOv
   ASSERT_TRUE(recordFrames(3));
   QTest::keyClick(dialog, Qt::Key_F4);
   effectState().reset();
+  ASSERT_TRUE(written());
   probeLastRecording();
   const QByteArray frame = test::decodedFrame(dialog->lastRecording().path, 0);
   ASSERT_EQ(frame.size(), 640 * 480 * 3);
@@ -312,7 +362,7 @@ TEST_F(VideoRecordingTest, UnpluggingTheCameraClosesTheFileWithEveryFrame) {
   QTest::keyClick(dialog, Qt::Key_F3);
   ASSERT_TRUE(recordFrames(10));
   program.microscope.unplug(0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 20000));
+  ASSERT_TRUE(written());
   EXPECT_EQ(spy->size(), 1);
   EXPECT_EQ(sounds.back(), 182);
   const auto probe = probeLastRecording();
@@ -324,7 +374,7 @@ TEST_F(VideoRecordingTest, AFullDiskStopsTheRecordingWithAClearMessageAndKeepsTh
   test::FileSizeLimit limit(200 << 10);  // the disk fills after 200 KiB
   QTest::keyClick(dialog, Qt::Key_F3);
   EXPECT_TRUE(dialog->isRecording());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isRecording(); }, 60000));
+  ASSERT_TRUE(written());
   limit.lift();
 
   ASSERT_EQ(messages.size(), 1);

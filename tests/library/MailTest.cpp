@@ -10,6 +10,8 @@
 #include "SettingsStore.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -55,24 +57,30 @@ class MailTest : public ::testing::Test {
     qputenv("PATH", savedPath);
   }
 
-  // A stand-in for xdg-email that writes its arguments, one a line, and exits with the code.
-  void installFakeMailProgram(int exitCode) {
+  // A stand-in for xdg-email that writes its arguments, one a line, and exits with the code; with
+  // `staysOpen` it runs on, as xdg-email does with the mail program it started, until releaseMailProgram().
+  void installFakeMailProgram(int exitCode, bool staysOpen = false) {
     const QString script = fakeBin + "/xdg-email";
+    const QString wait =
+        staysOpen ? QString("while [ ! -e '%1' ]; do sleep 0.05; done\n").arg(releaseFile()) : "";
     test::writeFile(script,
-                    QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\nexit %2\n")
+                    QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n%3exit %2\n")
                         .arg(argumentLog())
                         .arg(exitCode)
+                        .arg(wait)
                         .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", (fakeBin + ":" + savedPath).toUtf8());
   }
   QString argumentLog() const { return fakeBin + "/arguments.txt"; }
+  QString releaseFile() const { return fakeBin + "/release"; }
+  void releaseMailProgram() const { test::writeFile(releaseFile(), "go"); }
   QStringList loggedArguments() const {
     return QString::fromUtf8(test::readFile(argumentLog())).split('\n', Qt::SkipEmptyParts);
   }
 
-  // Runs the bar on a file; it must close by itself unless `closeAfterMessage` lets the test close it.
-  void runBar(const QString& file, bool closeAfterMessage = false) {
+  // Runs the bar on a file; it must close by itself.
+  void runBar(const QString& file) {
     CMailSendBar bar(file, mailFolder);
     QTimer guard;
     guard.setSingleShot(true);
@@ -81,17 +89,6 @@ class MailTest : public ::testing::Test {
       bar.reject();
     });
     guard.start(60000);
-    if (closeAfterMessage) {
-      setMessageHandler([this, &bar](const MessageRequest& request) {
-        messages << request.text;
-        captions << request.caption;
-        QTimer::singleShot(0, &bar, [&bar] {
-          barStillOpen = bar.isVisible();
-          QTest::keyClick(&bar, Qt::Key_Escape);
-        });
-        return QMessageBox::Ok;
-      });
-    }
     waitText = bar.waitText()->text();
     bar.exec();
   }
@@ -103,21 +100,28 @@ class MailTest : public ::testing::Test {
   QStringList messages;
   QStringList captions;
   QString waitText;
-  static inline bool barStillOpen = false;
 };
 
-TEST_F(MailTest, APictureGoesAsAJpegCopyAndOnlyTheMailFolderLosesItsJpegFiles) {
+// A compose window may still attach an earlier copy: a new one never replaces it, and only copies over a
+// day old are cleaned up.
+TEST_F(MailTest, APictureGoesAsAJpegCopyOfItsOwnAndOnlyCopiesOverADayOldAreRemoved) {
   writePicture(store + "/Still_1.bmp");
   test::writeFile(mailFolder + "/Still_old.jpg", "old copy");
   test::writeFile(mailFolder + "/notes.txt", "kept");
-  test::writeFile(store + "/elsewhere.jpg", "kept");
-  const MailAttachment attachment = MailAttachment::prepare(store + "/Still_1.bmp", mailFolder);
-  ASSERT_EQ(attachment.outcome, MailAttachment::Outcome::Ready);
-  EXPECT_EQ(attachment.path, mailFolder + "/Still_1.jpg");
-  EXPECT_EQ(attachment.name, "Still_1.jpg");
-  EXPECT_EQ(identify(attachment.path), "JPEG 64x48");
-  EXPECT_EQ(QDir(mailFolder).entryList(QDir::Files, QDir::Name), QStringList({"Still_1.jpg", "notes.txt"}));
-  EXPECT_TRUE(QFile::exists(store + "/elsewhere.jpg"));
+  for (const QString name : {"Still_1.jpg", "Still_1-2.jpg"}) {
+    const MailAttachment attachment = MailAttachment::prepare(store + "/Still_1.bmp", mailFolder);
+    ASSERT_EQ(attachment.outcome, MailAttachment::Outcome::Ready);
+    EXPECT_EQ(attachment.path, mailFolder + "/" + name);
+    EXPECT_EQ(attachment.name, name);
+    EXPECT_EQ(identify(attachment.path), "JPEG 64x48");
+  }
+  QFile old(mailFolder + "/Still_old.jpg");
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  old.setFileTime(QDateTime::currentDateTime().addSecs(-25 * 3600), QFileDevice::FileModificationTime);
+  old.close();
+  MailAttachment::removeOldCopies(mailFolder);
+  EXPECT_EQ(QDir(mailFolder).entryList(QDir::Files, QDir::Name),
+            QStringList({"Still_1-2.jpg", "Still_1.jpg", "notes.txt"}));
 }
 
 TEST_F(MailTest, AnythingButALowerCaseBmpGoesAsItselfWithoutAName) {
@@ -163,29 +167,38 @@ TEST_F(MailTest, WithoutTheMailProgramTheBarSaysItCannotBeLoaded) {
   ASSERT_TRUE(QStandardPaths::findExecutable("xdg-email").isEmpty());
   test::writeFile(store + "/Video_1.avi", "video");
   runBar(store + "/Video_1.avi");
-  EXPECT_EQ(messages, QStringList{"Unable to load mail system support."});
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith("Unable to load mail system support.")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("No e-mail program is set up")) << messages[0].toStdString();
 }
 
-TEST_F(MailTest, FailuresKeepTheBarOpenUntilTheUserClosesIt) {
-  installFakeMailProgram(4);
+// Each failure is said once and the bar closes: no "please wait" is left behind.
+TEST_F(MailTest, FailuresAreReportedAndTheBarCloses) {
   test::writeFile(store + "/Video_1.avi", "video");
-  runBar(store + "/Video_1.avi", true);
-  EXPECT_EQ(messages, QStringList{"Send Mail failed to send message."});
-  EXPECT_TRUE(barStillOpen);
-
-  messages.clear();
   test::writeFile(store + "/Still_bad.bmp", "not a picture");
-  runBar(store + "/Still_bad.bmp", true);
-  EXPECT_EQ(messages, QStringList{"imageEmail Create fail"});
-  EXPECT_TRUE(barStillOpen);
+  const struct {
+    int exitCode;
+    QString file;
+    QString message;
+  } cases[] = {{4, store + "/Video_1.avi", "Send Mail failed to send message."},
+               {3, store + "/Video_1.avi", "No e-mail program is set up"},
+               {0, store + "/Still_bad.bmp", "imageEmail Create fail"}};
+  for (const auto& c : cases) {
+    installFakeMailProgram(c.exitCode);
+    messages.clear();
+    runBar(c.file);
+    ASSERT_EQ(messages.size(), 1) << c.exitCode;
+    EXPECT_TRUE(messages[0].startsWith(c.message)) << messages[0].toStdString();
+  }
 }
 
-TEST_F(MailTest, TheEMailCommandSendsTheSelectedPictureOfTheList) {
-  installFakeMailProgram(0);
+TEST_F(MailTest, TheEMailCommandHandsOverTheSelectedPictureWhileTheWindowStaysUsable) {
+  installFakeMailProgram(0, true);
   AppPaths paths;
   paths.programFolder = test::freshFolder("mail-program");
   paths.documentsFolder = test::freshFolder("mail-documents");
-  paths.userFolder = mailFolder;
+  paths.userFolder = test::freshFolder("mail-user");
+  paths.cacheFolder = test::freshFolder("mail-cache");
   paths.createStoreFolders();
   writePicture(paths.pictureFolder() + "/Still_1.bmp");
   RegistryStore::currentUser().deleteKey(kRegistryRoot);
@@ -195,9 +208,19 @@ TEST_F(MailTest, TheEMailCommandSendsTheSelectedPictureOfTheList) {
   main.show();
   QTest::mouseClick(main.mediaList()->viewport(), Qt::LeftButton, {}, main.mediaList()->cells()[0].center());
   main.onCommand(CMD_EMAIL);
-  EXPECT_EQ(messages, QStringList{"Send Completed"});
-  EXPECT_EQ(loggedArguments(), QStringList({"--attach", mailFolder + "/Still_1.jpg"}));
-  EXPECT_EQ(identify(mailFolder + "/Still_1.jpg"), "JPEG 64x48");
+  // The mail program runs on: the window stays usable, nothing modal is up and nothing reported yet.
+  const QString copy = paths.mailFolder() + "/Still_1.jpg";
+  LUMO_WAIT_EQ(loggedArguments(), QStringList({"--attach", copy}));
+  auto* bar = main.findChild<CMailSendBar*>();
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(bar->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(messages.isEmpty());
+  releaseMailProgram();
+  LUMO_WAIT_EQ(messages, QStringList{"Send Completed"});
+  LUMO_WAIT_FOR(!main.findChild<CMailSendBar*>());
+  EXPECT_EQ(identify(copy), "JPEG 64x48") << "the copy stays for the compose window";
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include "MainCommands.h"
 #include "MessageBox.h"
 #include "PhotoCommands.h"
+#include "ReadDeadline.h"
 #include "TestEnvironment.h"
 #include "Thumbnail.h"
+#include "ThumbnailStore.h"
+#include "VideoFiles.h"
 #include "WindowMessages.h"
 #include "capture/CaptureTestSupport.h"
 
@@ -84,7 +87,12 @@ class MediaLibraryTest : public ::testing::Test {
     dialog->initDialog();
     dialog->show();
     dialog->installEventFilter(&opened);
+    settle();
     return *dialog;
+  }
+  // Waits until every visible cell shows its thumbnail, or has none.
+  void settle() const {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list().thumbnailsPending(); }, 10000));
   }
   CMediaListView& list() const { return *dialog->mediaList(); }
   QPoint cellPoint(int cell) const { return list().cells()[size_t(cell)].center(); }
@@ -534,6 +542,7 @@ TEST_F(MediaLibraryTest, AFileRemovedOutsideDisappearsAtTheNextRedraw) {
   // A file that turns unreadable keeps its entry without a thumbnail; one replaced gets a new thumbnail.
   test::writeFile(picture("Still_0002.bmp"), "garbage that is longer than forty bytes, not a bitmap");
   list().Redraw();
+  settle();
   EXPECT_EQ(list().pictures().count(), 2);
   EXPECT_EQ(list().cellOf(1), -1);
 }
@@ -542,13 +551,54 @@ TEST_F(MediaLibraryTest, ScrollingBackDecodesNothing) {
   addPictures(40);
   start();
   list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
-  const int first = list().thumbnails().decodeCount();
+  settle();
+  const int first = list().thumbnailDecodes();
   list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  const int second = list().thumbnails().decodeCount();
+  settle();
+  const int second = list().thumbnailDecodes();
   EXPECT_EQ(second - first, 12);
   list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
   list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(list().thumbnails().decodeCount(), second);
+  settle();
+  EXPECT_EQ(list().thumbnailDecodes(), second);
+
+  // The next start takes every thumbnail from the shared cache.
+  dialog.reset();
+  start();
+  list().verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  settle();
+  EXPECT_EQ(list().thumbnailDecodes(), 0);
+}
+
+// A long video cut short by a crash: its header, then gigabytes of zeros (sparse) that keep a reader
+// looking for a picture until its deadline.
+TEST_F(MediaLibraryTest, ADamagedLongVideoNeverHoldsThePanelAndIsRememberedAsFailed) {
+  const QByteArray sound = test::readFile(test::testVideo(0.1));
+  const QString path = video("Video_damaged.avi");
+  {
+    QFile damaged(path);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(sound.left(sound.indexOf("movi") + 4));
+    ASSERT_TRUE(damaged.resize(qint64(4) << 30));
+  }
+  const auto savedLimit = ReadDeadline::limit();
+  ReadDeadline::setLimit(std::chrono::seconds(1));
+  start();
+  clickTab(CMediaListView::kVideoTab);
+  EXPECT_TRUE(list().thumbnailsPending()) << "the panel did not wait for the video";
+  EXPECT_EQ(list().cellOf(0), 0) << "its cell waits with a placeholder";
+  settle();
+  EXPECT_EQ(list().cellOf(0), -1) << "a video without a picture takes no cell";
+  EXPECT_EQ(list().videos().count(), 1);
+  EXPECT_TRUE(QFile::exists(ThumbnailStore().failurePath(path)));
+
+  dialog.reset();
+  start();
+  clickTab(CMediaListView::kVideoTab);
+  settle();
+  EXPECT_EQ(list().cellOf(0), -1);
+  EXPECT_EQ(list().thumbnailDecodes(), 0) << "the failure is remembered across starts";
+  ReadDeadline::setLimit(savedLimit);
 }
 
 // The still that F2 saves is listed at once, selected, with its thumbnail.
@@ -592,7 +642,7 @@ TEST(MediaLibraryRecordingTest, DeleteAllSparesTheVideoBeingRecorded) {
   ASSERT_TRUE(QTest::qWaitFor([] { return videoRecorder().sampleIndex() >= 3; }, 20000));
   QTest::keyClick(&dialog, Qt::Key_F4);
   ASSERT_FALSE(dialog.isRecording());
-  ASSERT_EQ(list.videos().count(), 1);
+  LUMO_WAIT_FOR(list.videos().count() == 1, 20000);
   EXPECT_EQ(list.videos().at(0).path, recording);
   EXPECT_FALSE(readAviThumbnail(recording).isNull());
   setMessageHandler({});
