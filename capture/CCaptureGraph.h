@@ -93,7 +93,6 @@ class CCaptureGraph : public QWidget {
   void presentNewest();
 
  private:
-  Q_INVOKABLE void presentNewest();
   bool applyFormat(const VideoInfoHeader& wanted);
   void changeFormat(const VideoInfoHeader& header);
   void updateView();

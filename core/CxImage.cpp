@@ -36,8 +36,7 @@ CxImage::CxImage(const QString& path, uint32_t type) : type_(type) {
   reader.setAllocationLimit(int(kMaxPicturePixels * 4 / (1024 * 1024) + 1));  // MiB, at 32 bits a pixel
   image_ = reader.read();
   if (image_.isNull() || type != CXIMAGE_FORMAT_BMP) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return;
+  if (!file.seek(0)) return;
   const QByteArray head = file.read(kBmpHeadersSize);
   const std::optional<BmpLayout> layout = readBmpLayout(bytesOf(head), file.size());
   if (!layout || layout->complete()) return;
