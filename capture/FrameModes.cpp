@@ -82,9 +82,10 @@ std::vector<FrameMode> frameModes(const DeviceHandle& device) {
   v4l2_fmtdesc format{};
   format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   for (; device.ioctl(VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
-    for (const auto& [width, height] : sizesOf(device, format.pixelformat)) {
+    for (const auto& size : sizesOf(device, format.pixelformat)) {
+      const auto [width, height] = size;
       const bool listed = std::any_of(modes.begin(), modes.end(), [&](const FrameMode& m) {
-        return m.pixelFormat == format.pixelformat && m.width == width && m.height == height;
+        return m.pixelFormat == format.pixelformat && m.width == size.first && m.height == size.second;
       });
       if (listed || !isCapturableFormat(format.pixelformat, width, height)) continue;
       modes.push_back(

@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "RegularFile.h"
 #include "Resources.h"
+#include "ThumbnailStore.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -131,6 +132,7 @@ void CMediaListView::AddPicture(const QString& path) {
 }
 
 void CMediaListView::PictureWritten(const QString& path) {
+  ThumbnailStore().forget(path);
   for (int i = 0; i < pictures_.count(); ++i) {
     if (pictures_.at(i).path.compare(path, Qt::CaseInsensitive) == 0) {
       Redraw();

@@ -125,6 +125,11 @@ bool ThumbnailStore::storeFailure(const QString& path, const FileStamp& stamp) c
   return write(failurePath(path), path, stamp, empty);
 }
 
+void ThumbnailStore::forget(const QString& path) const {
+  QFile::remove(thumbnailPath(path));
+  QFile::remove(failurePath(path));
+}
+
 bool ThumbnailStore::write(const QString& target, const QString& path, const FileStamp& stamp,
                            const QImage& image) const {
   const QString folder = QFileInfo(target).absolutePath();

@@ -34,6 +34,9 @@ class ThumbnailStore {
   // Keeps `thumbnail` (fitted) as the thumbnail of this version of the file.
   bool store(const QString& path, const FileStamp& stamp, const QImage& thumbnail) const;
   bool storeFailure(const QString& path, const FileStamp& stamp) const;
+  // Drops what is kept of the file: the program has just written it, perhaps within the second that the
+  // stored modification time cannot tell apart.
+  void forget(const QString& path) const;
 
  private:
   bool write(const QString& target, const QString& path, const FileStamp& stamp, const QImage& image) const;

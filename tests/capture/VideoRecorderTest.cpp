@@ -249,6 +249,7 @@ TEST(VideoRecorder, FramesTakeTheirPlaceByCaptureTimeSoTheFilePlaysAsLongAsItWas
   for (const int rate : {30, 12}) {
     CVideoRecorder recorder;
     recorder.frameRate = rate;
+    recorder.queueSeconds = 10;  // the six seconds arrive at once
     recorder.options = compressOptionsFor(*findCompressor(fourCC("DIB ")), 10000);
     ASSERT_FALSE(recorder.openRecording(test::freshFolder("paced"), size, {}));
     for (const int i : sent) {

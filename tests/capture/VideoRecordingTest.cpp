@@ -63,6 +63,7 @@ class VideoRecordingTest : public ::testing::Test {
   }
   // The last recording as ffprobe reads it, checked against the frames the pipeline delivered to it.
   QMap<QString, QString> probeLastRecording() {
+    EXPECT_TRUE(written());
     const CVideoRecorder::Closed& closed = dialog->lastRecording();
     EXPECT_FALSE(closed.error);
     EXPECT_EQ(closed.missing, 0);

@@ -61,11 +61,14 @@ LUMO_FUZZ_TARGET(JpegThumbnail) {
   checkFits(thumbnail);
   if (thumbnail.isNull()) return;
   const QImage full = lumo::decodeJpegThumbnail({data, size}, QSize());
-  // A file whose picture fails to decode may still show its embedded thumbnail, of the declared shape.
+  // A file whose picture fails to decode may still show its embedded thumbnail, of the declared shape; one
+  // too large to decode whole still shows the picture at a smaller scale.
   const QSize picture = full.isNull() ? lumo::readJpegHeader({data, size}).picture : full.size();
-  require((!full.isNull() && isDctScaleOf(thumbnail.size(), full.size())) ||
-              isFromEmbeddedThumbnail(thumbnail, {data, size}, picture),
-          "a JPEG thumbnail is the whole picture at one of the decoder's scales or its embedded thumbnail");
+  // Damage only libjpeg reads past leaves no declared size to compare with; the thumbnail still fits.
+  if (!picture.isValid()) return;
+  require(
+      isDctScaleOf(thumbnail.size(), picture) || isFromEmbeddedThumbnail(thumbnail, {data, size}, picture),
+      "a JPEG thumbnail is the whole picture at one of the decoder's scales or its embedded thumbnail");
 }
 
 LUMO_FUZZ_TARGET(AviThumbnail) {

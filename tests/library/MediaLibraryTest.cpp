@@ -171,7 +171,7 @@ TEST_F(MediaLibraryTest, SavingFromThePhotoDialogShowsTheNewThumbnailAtOnce) {
   addPictures(1, Qt::blue);
   start();
   dialog->removeEventFilter(&opened);  // the photo dialog opens for real
-  const int decodedBefore = list().thumbnails().decodeCount();
+  const int decodedBefore = list().thumbnailDecodes();
   int decodedAfterSave = 0, listedAfterSave = 0;
   test::whenModalAppears([&](QWidget* modal) {
     auto* photo = qobject_cast<CPhotoMeasureDlg*>(modal);
@@ -181,7 +181,9 @@ TEST_F(MediaLibraryTest, SavingFromThePhotoDialogShowsTheNewThumbnailAtOnce) {
     QTest::mouseClick(photo->canvas(), Qt::LeftButton, {}, {300, 100});
     chosenPath = picture("Still_0000.bmp");  // over the original
     photo->onCommand(PHOTO_SAVE);
-    decodedAfterSave = list().thumbnails().decodeCount();
+    // Thumbnails are made on the list's worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list().thumbnailDecodes() > decodedBefore; }, 10000));
+    decodedAfterSave = list().thumbnailDecodes();
     chosenPath = picture("Still_0000 annotated.bmp");  // a new picture beside it
     photo->onCommand(PHOTO_SAVE);
     listedAfterSave = list().pictures().count();
